@@ -1,0 +1,13 @@
+#pragma once
+
+// The whole core interface: the message logic, without any GUI.
+#include "core/ascii_codes.h"
+#include "core/caret.h"
+#include "core/click_times.h"
+#include "core/dictionary.h"
+#include "core/markers.h"
+#include "core/message_file.h"
+#include "core/message_file_io.h"
+#include "core/message_view.h"
+#include "core/types.h"
+#include "core/windows1252.h"

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace segvane::core {
+
+class MessageView;
+
+// The outcome of reading or writing a message file. ok is false when nothing could be done
+// (error says why); partial is true when a read stopped early and the view holds the lines read
+// so far.
+struct FileResult {
+    bool ok = false;
+    bool partial = false;
+    std::string error;  // human-readable reason, empty when ok and not partial
+};
+
+// Clears the view and fills it with the lines of the file, reading it front to back in pieces.
+// Only regular files are read: a folder, FIFO or device counts as a file that cannot be opened.
+FileResult ReadMessageFile(const std::string& path, MessageView& view);
+
+// Writes JoinForSave(view) to path without ever leaving a truncated file: the bytes go to a
+// temporary file in the same folder, which is flushed and renamed over the target (keeping the
+// target's permissions; a symbolic link stays and its target gets the bytes).
+FileResult WriteMessageFile(const std::string& path, const MessageView& view);
+
+}  // namespace segvane::core
