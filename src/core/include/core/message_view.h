@@ -16,7 +16,8 @@ namespace segvane::core {
 //
 // Every function takes any offset or index: offsets are clamped to 0..TextEnd(), indexes past the
 // end read as an empty line. User edits and caret movements never leave a selection end inside a
-// line break; only SetSelLength may, and reading back gives exactly what was set.
+// line break; only the program's SetSelStart and SetSelLength may, and reading back gives exactly
+// what was set (clamped to 0..TextEnd()).
 class MessageView {
 public:
     MessageView();
@@ -28,37 +29,40 @@ public:
     MessageView& operator=(MessageView&&) noexcept;
 
     // --- Content ---------------------------------------------------------------------------
-    void Clear();                        // no lines, caret at 0, undo history dropped
-    void AppendLine(std::string text);   // new last line, caret after it, undo history dropped
+    void Clear();                       // no lines, caret at 0, undo history dropped
+    void AppendLine(std::string text);  // new last line, caret after it, undo history dropped
     Offset LineCount() const;
     // Line i without its break; empty for an index out of range. The view stays valid until the
     // next edit (reading other lines does not invalidate it).
     std::string_view Line(Offset i) const;
-    Offset LineLength(Offset i) const;   // 0 out of range
-    Offset LineStart(Offset i) const;    // first offset of line i, clamped to 0..LineCount()-1
-    Offset LineOfOffset(Offset x) const; // the line holding offset x (a break belongs to the line before)
-    Offset TextEnd() const;              // the last offset: after the last byte of the last line
-    Offset LongestLineLength() const;    // for the horizontal scroll range
-    std::string SelectedText(const char* lineBreak = "\r\n") const;  // selected bytes, breaks as given
+    Offset LineLength(Offset i) const;  // 0 out of range
+    Offset LineStart(Offset i) const;   // first offset of line i, clamped to 0..LineCount()-1
+    Offset LineOfOffset(
+        Offset x) const;     // the line holding offset x (a break belongs to the line before)
+    Offset TextEnd() const;  // the last offset: after the last byte of the last line
+    Offset LongestLineLength() const;  // for the horizontal scroll range
+    // The selected bytes, line breaks written as given. A break counts only when both of its
+    // offsets are selected: a selection end inside a break leaves that half break out.
+    std::string SelectedText(const char* lineBreak = "\r\n") const;
 
     // --- Selection (the message view operations) -----------------------------------------
-    Offset SelStart() const;             // smaller end of the selection
-    Offset SelLength() const;            // number of selected offsets, never negative
-    Offset Anchor() const;               // the fixed end
-    Offset Caret() const;                // the moving end
-    void SetSelStart(Offset v);          // caret at v, nothing selected
-    void SetSelLength(Offset n);         // selection SelStart..SelStart+n, caret at its end
+    Offset SelStart() const;                   // smaller end of the selection
+    Offset SelLength() const;                  // number of selected offsets, never negative
+    Offset Anchor() const;                     // the fixed end
+    Offset Caret() const;                      // the moving end
+    void SetSelStart(Offset v);                // caret at v, nothing selected
+    void SetSelLength(Offset n);               // selection SelStart..SelStart+n, caret at its end
     void Select(Offset anchor, Offset caret);  // both ends moved out of a line break
-    Offset LineFromChar() const;         // line of the selection start
-    Offset LineIndex() const;            // first offset of the caret's line
+    Offset LineFromChar() const;               // line of the selection start
+    Offset LineIndex() const;                  // first offset of the caret's line
     // The nearest offset at a byte boundary: an offset inside a line break moves to the end of the
     // line before it.
     Offset ClampOutOfBreak(Offset x) const;
 
     // --- Words (for double click and Ctrl+arrows) ----------------------------------------
-    Offset WordStart(Offset x) const;    // start of the word or run of other bytes around x
-    Offset WordEnd(Offset x) const;      // end of it
-    Offset NextWordBoundary(Offset x) const;      // Ctrl+Right; moves over a line break
+    Offset WordStart(Offset x) const;         // start of the word or run of other bytes around x
+    Offset WordEnd(Offset x) const;           // end of it
+    Offset NextWordBoundary(Offset x) const;  // Ctrl+Right; moves over a line break
     Offset PreviousWordBoundary(Offset x) const;  // Ctrl+Left; moves over a line break
     void SelectWordAt(Offset x);
 
@@ -72,7 +76,7 @@ public:
     void DeleteForward();   // the selection, else the byte or line break after the caret
     bool CanUndo() const;
     bool CanRedo() const;
-    bool Undo();            // restores text and selection of before the step
+    bool Undo();  // restores text and selection of before the step
     bool Redo();
 
     // Checks the internal invariants; aborts with a message when broken. For tests.

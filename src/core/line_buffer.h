@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string_view>
+
+#include "line_starts.h"
+#include "split_vector.h"
+
+namespace segvane::core {
+
+// The bytes of all lines, back to back without breaks, in one gap buffer, and where each line
+// starts. Knows nothing of offsets or line breaks: positions here are byte positions.
+class LineBuffer {
+public:
+    std::ptrdiff_t Lines() const { return starts_.Lines(); }
+    std::ptrdiff_t Start(std::ptrdiff_t i) const { return starts_.Start(i); }
+    std::ptrdiff_t Length(std::ptrdiff_t i) const { return Start(i + 1) - Start(i); }
+    std::ptrdiff_t Bytes() const { return bytes_.Length(); }
+    std::ptrdiff_t LongestLength() const {
+        return lengthCounts_.empty() ? 0 : lengthCounts_.rbegin()->first;
+    }
+    const LineStarts& Starts() const { return starts_; }
+
+    // Line i's bytes, contiguous; valid until the next change. Reading a line may move the gap,
+    // but only across that line's own bytes, so views of other lines stay valid.
+    std::string_view Line(std::ptrdiff_t i) const;
+
+    void Clear();
+    void Append(std::string_view text);
+    // Inserts bytes into line i at column col.
+    void Insert(std::ptrdiff_t i, std::ptrdiff_t col, std::string_view text);
+    // Deletes count bytes of line i from column col.
+    void Erase(std::ptrdiff_t i, std::ptrdiff_t col, std::ptrdiff_t count);
+    // Splits line i before column col; the rest becomes line i + 1.
+    void Split(std::ptrdiff_t i, std::ptrdiff_t col);
+    // Joins line i + 1 to the end of line i.
+    void Join(std::ptrdiff_t i);
+
+    // False when an internal invariant is broken.
+    bool Valid() const;
+
+private:
+    void CountLength(std::ptrdiff_t length, int change);
+
+    // Reading a line moves the gap: not a visible change, so the buffer is mutable.
+    mutable SplitVector<char> bytes_;
+    LineStarts starts_;
+    // How many lines have each length. Distinct lengths are few (at most about the square root
+    // of twice the byte count), so this stays small and gives the longest line at once.
+    std::map<std::ptrdiff_t, std::ptrdiff_t> lengthCounts_;
+};
+
+}  // namespace segvane::core

@@ -1,0 +1,124 @@
+#include "core/message_view.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "message_view_impl.h"
+
+namespace segvane::core {
+
+MessageView::MessageView() : impl_(std::make_unique<Impl>()) {}
+MessageView::~MessageView() = default;
+MessageView::MessageView(MessageView&&) noexcept = default;
+MessageView& MessageView::operator=(MessageView&&) noexcept = default;
+
+void MessageView::Clear() {
+    impl_->buffer.Clear();
+    impl_->anchor = impl_->caret = 0;
+    impl_->history.Clear();
+}
+
+void MessageView::AppendLine(std::string text) {
+    impl_->buffer.Append(text);
+    impl_->anchor = impl_->caret = impl_->TextEnd();
+    impl_->history.Clear();
+}
+
+Offset MessageView::LineCount() const {
+    return impl_->Lines();
+}
+
+std::string_view MessageView::Line(Offset i) const {
+    return i >= 0 && i < LineCount() ? impl_->buffer.Line(i) : std::string_view{};
+}
+
+Offset MessageView::LineLength(Offset i) const {
+    return i >= 0 && i < LineCount() ? impl_->buffer.Length(i) : 0;
+}
+
+Offset MessageView::LineStart(Offset i) const {
+    if (LineCount() == 0) return 0;
+    return impl_->OffsetOfLine(std::clamp<Offset>(i, 0, LineCount() - 1));
+}
+
+Offset MessageView::LineOfOffset(Offset x) const {
+    return impl_->LineOf(impl_->Clamp(x));
+}
+
+Offset MessageView::TextEnd() const {
+    return impl_->TextEnd();
+}
+
+Offset MessageView::LongestLineLength() const {
+    return impl_->buffer.LongestLength();
+}
+
+std::string MessageView::SelectedText(const char* lineBreak) const {
+    // Half a line break is no text: only breaks with both offsets selected count.
+    const auto [from, to] = impl_->SelectedRange();
+    std::string text;
+    if (from >= to) return text;
+    const Offset first = LineOfOffset(from);
+    const Offset last = LineOfOffset(to);
+    for (Offset i = first; i <= last; ++i) {
+        const std::string_view line = Line(i);
+        const Offset begin = i == first ? from - LineStart(i) : 0;
+        const Offset end = i == last ? to - LineStart(i) : LineLength(i);
+        text.append(line.substr(begin, end - begin));
+        if (i != last) text.append(lineBreak);
+    }
+    return text;
+}
+
+Offset MessageView::SelStart() const {
+    return std::min(impl_->anchor, impl_->caret);
+}
+Offset MessageView::SelLength() const {
+    return std::max(impl_->anchor, impl_->caret) - SelStart();
+}
+Offset MessageView::Anchor() const {
+    return impl_->anchor;
+}
+Offset MessageView::Caret() const {
+    return impl_->caret;
+}
+
+void MessageView::SetSelStart(Offset v) {
+    impl_->anchor = impl_->caret = impl_->Clamp(v);
+}
+
+void MessageView::SetSelLength(Offset n) {
+    const Offset start = SelStart();
+    impl_->anchor = start;
+    impl_->caret = impl_->Clamp(start + std::max<Offset>(n, 0));
+}
+
+void MessageView::Select(Offset anchor, Offset caret) {
+    impl_->anchor = impl_->OutOfBreak(anchor);
+    impl_->caret = impl_->OutOfBreak(caret);
+}
+
+Offset MessageView::LineFromChar() const {
+    return LineOfOffset(SelStart());
+}
+Offset MessageView::LineIndex() const {
+    return LineStart(LineOfOffset(Caret()));
+}
+Offset MessageView::ClampOutOfBreak(Offset x) const {
+    return impl_->OutOfBreak(x);
+}
+
+void MessageView::Check() const {
+    const Impl& d = *impl_;
+    const auto fail = [](const char* what) {
+        std::fprintf(stderr, "MessageView::Check: %s\n", what);
+        std::abort();
+    };
+    if (!d.buffer.Valid()) fail("line buffer");
+    if (d.anchor < 0 || d.anchor > d.TextEnd()) fail("anchor out of range");
+    if (d.caret < 0 || d.caret > d.TextEnd()) fail("caret out of range");
+    if (!d.history.Valid()) fail("undo history");
+}
+
+}  // namespace segvane::core

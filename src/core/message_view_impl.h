@@ -1,0 +1,53 @@
+#pragma once
+
+#include <algorithm>
+#include <utility>
+
+#include "core/message_view.h"
+#include "line_buffer.h"
+#include "undo_history.h"
+
+namespace segvane::core {
+
+// The state behind MessageView and the offset arithmetic shared by its source files.
+struct MessageView::Impl {
+    // Offsets a line break takes. The one place where a break counts two.
+    static constexpr Offset kBreakWidth = 2;
+
+    LineBuffer buffer;
+    Offset anchor = 0;
+    Offset caret = 0;
+    UndoHistory history;
+
+    Offset Lines() const { return buffer.Lines(); }
+    // First offset of line i, for i in 0..Lines() (line Lines() starts after a last break).
+    Offset OffsetOfLine(Offset i) const { return buffer.Start(i) + kBreakWidth * i; }
+    // The offset after the last byte of line i.
+    Offset EndOfLine(Offset i) const { return OffsetOfLine(i) + buffer.Length(i); }
+    Offset TextEnd() const { return Lines() == 0 ? 0 : EndOfLine(Lines() - 1); }
+    Offset Clamp(Offset x) const { return std::clamp<Offset>(x, 0, TextEnd()); }
+    // The line holding offset x (already clamped); 0 for an empty view.
+    Offset LineOf(Offset x) const {
+        return buffer.Starts().LastLineAtOrBefore(
+            x, [](Offset i, Offset start) { return start + kBreakWidth * i; });
+    }
+    // x clamped, and moved back to the end of its line when it lies inside the line break.
+    Offset OutOfBreak(Offset x) const {
+        x = Clamp(x);
+        return Lines() == 0 ? 0 : std::min(x, EndOfLine(LineOf(x)));
+    }
+    // x clamped, and moved on to the next line's start when it lies inside the line break.
+    Offset OutOfBreakForward(Offset x) const {
+        x = Clamp(x);
+        return Lines() == 0 || x <= EndOfLine(LineOf(x)) ? x : OffsetOfLine(LineOf(x) + 1);
+    }
+    // The selection shrunk to whole bytes and breaks: a selection end that takes only half a line
+    // break leaves that half out. Gives from <= to.
+    std::pair<Offset, Offset> SelectedRange() const {
+        const Offset from = OutOfBreakForward(std::min(anchor, caret));
+        const Offset to = OutOfBreak(std::max(anchor, caret));
+        return {std::min(from, to), to};
+    }
+};
+
+}  // namespace segvane::core

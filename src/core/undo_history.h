@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+
+namespace segvane::core {
+
+// One edit: at offset `at`, the text `removed` was replaced by `inserted` (both as lines: n
+// elements hold n - 1 line breaks), with the selection before and after.
+struct EditStep {
+    Offset at = 0;
+    std::vector<std::string> removed;
+    std::vector<std::string> inserted;
+    Offset anchorBefore = 0, caretBefore = 0;
+    Offset anchorAfter = 0, caretAfter = 0;
+};
+
+// The steps that Undo walks back and Redo forward again.
+class UndoHistory {
+public:
+    void Clear() {
+        steps_.clear();
+        done_ = 0;
+    }
+    // A new step; the steps that were undone can no longer be redone.
+    void Push(EditStep step) {
+        steps_.resize(done_);
+        steps_.push_back(std::move(step));
+        ++done_;
+    }
+    bool CanUndo() const { return done_ > 0; }
+    bool CanRedo() const { return done_ < steps_.size(); }
+    const EditStep& StepToUndo() { return steps_[--done_]; }
+    const EditStep& StepToRedo() { return steps_[done_++]; }
+    bool Valid() const { return done_ <= steps_.size(); }
+
+private:
+    std::vector<EditStep> steps_;
+    std::size_t done_ = 0;  // steps_[0, done_) are applied
+};
+
+}  // namespace segvane::core
