@@ -1,6 +1,7 @@
 #pragma once
 
 // The whole core interface: the message logic, without any GUI.
+#include "core/about_text.h"
 #include "core/ascii_codes.h"
 #include "core/caret.h"
 #include "core/click_times.h"
@@ -9,5 +10,7 @@
 #include "core/message_file.h"
 #include "core/message_file_io.h"
 #include "core/message_view.h"
+#include "core/placement.h"
 #include "core/types.h"
+#include "core/version_info.h"
 #include "core/windows1252.h"

@@ -1,0 +1,13 @@
+#include "core/placement.h"
+
+#include <algorithm>
+
+namespace segvane::core {
+
+WindowPoint CentreOnOwner(const WindowRect& owner, int width, int height) {
+    // Integer division truncates toward zero, as the placement rule asks.
+    return {std::max(0, owner.left + (owner.width - width) / 2),
+            std::max(0, owner.top + (owner.height - height) / 2)};
+}
+
+}  // namespace segvane::core
