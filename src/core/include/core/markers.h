@@ -16,6 +16,10 @@ inline constexpr char kFsMarker = '\xB6';  // ¶
 std::string ToMarkers(std::string_view bytes);
 // Every marker byte replaced by its control byte; other bytes unchanged, same length.
 std::string FromMarkers(std::string_view text);
+// Appends bytes to out with every control byte of the marker table replaced by its marker.
+void AppendToMarkers(std::string& out, std::string_view bytes);
+// Appends text to out with every marker byte replaced by its control byte.
+void AppendFromMarkers(std::string& out, std::string_view text);
 // The first terminator pattern, in priority order «¬, ¬«, ¬, «, that occurs anywhere in text;
 // empty when none does. The result points at static storage.
 std::string_view ChooseTerminator(std::string_view text);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace segvane::core {
+
+// Cuts the raw bytes of a message file, arriving in chunks of any size, into the lines loading
+// shows. The file is taken in pieces (up to and including an LF byte, at most kMaxPieceBytes
+// bytes, or up to the end of the file); each piece is turned into markers and appended to the
+// pending text. After every piece the terminator is chosen from the whole pending text, and lines
+// are split off at its first occurrence for as long as at least three bytes of pending text follow
+// that occurrence's first byte. What is left at the end of the file is the last line. NUL bytes
+// are data.
+//
+// The result depends only on the bytes, never on how they are cut into chunks. The work is
+// linear in the file size: which terminator patterns occur in the pending text, and where first,
+// is kept up to date as the text grows and shrinks instead of being searched for afresh.
+class LineSplitter {
+public:
+    using LineSink = std::function<void(std::string line)>;
+    static constexpr std::size_t kMaxPieceBytes = 7999;
+
+    explicit LineSplitter(LineSink sink);
+
+    void Feed(std::string_view bytes);
+    // End of the file: the last piece is handled and the rest of the pending text becomes the
+    // last line. The splitter is then ready for another file.
+    void Finish();
+
+private:
+    enum Pattern { kCrLf, kLfCr, kLf, kCr, kPatternCount, kNone = kPatternCount };
+    // Where the first occurrence of a pattern in the pending text is (an index into pending_ or
+    // npos) and from which index on the text has not yet been searched.
+    struct Search {
+        std::size_t found = std::string::npos;
+        std::size_t next = 0;
+    };
+
+    void EndPiece();
+    Pattern ChooseTerminator();
+    std::size_t Find(Pattern pattern);
+    void DropConsumedFront();
+
+    LineSink sink_;
+    std::string pending_;  // the pending text starts at front_
+    std::size_t front_ = 0;
+    std::size_t pieceLength_ = 0;  // bytes of the current piece appended so far
+    std::array<Search, kPatternCount> searches_{};
+};
+
+}  // namespace segvane::core

@@ -1,0 +1,156 @@
+#include "core/line_splitter.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/markers.h"
+#include "core/message_file.h"
+
+namespace segvane::core {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Loading done the straightforward way: after every piece the terminator is chosen by searching
+// the whole pending text, and its first occurrence is searched for again after every line.
+Lines ReferenceSplit(std::string_view file) {
+    Lines lines;
+    std::string pending;
+    while (!file.empty()) {
+        std::size_t n = std::min<std::size_t>(7999, file.size());
+        const std::size_t lf = file.substr(0, n).find('\n');
+        if (lf != std::string_view::npos) n = lf + 1;
+        pending += ToMarkers(file.substr(0, n));
+        file.remove_prefix(n);
+        const std::string_view t = ChooseTerminator(pending);
+        if (t.empty()) continue;
+        for (;;) {
+            const std::size_t at = pending.find(t);
+            if (at == std::string::npos) break;
+            const auto p = static_cast<long long>(at) + 1;
+            const auto length = static_cast<long long>(pending.size());
+            if (p >= length - 2) break;
+            const std::size_t e = at + t.size();
+            lines.push_back(pending.substr(0, e));
+            pending.erase(0, e);
+        }
+    }
+    if (!pending.empty()) lines.push_back(pending);
+    return lines;
+}
+
+Lines SplitInChunks(std::string_view file, const std::vector<std::size_t>& chunkSizes) {
+    Lines lines;
+    LineSplitter splitter([&lines](std::string line) { lines.push_back(std::move(line)); });
+    std::size_t i = 0;
+    while (!file.empty()) {
+        const std::size_t n =
+            std::min(file.size(), std::max<std::size_t>(1, chunkSizes[i++ % chunkSizes.size()]));
+        splitter.Feed(file.substr(0, n));
+        file.remove_prefix(n);
+    }
+    splitter.Finish();
+    return lines;
+}
+
+const std::string kCr = "\xAB", kLf = "\xAC";
+
+TEST(SplitMessageFile, SegmentsKeepTheirTerminators) {
+    const struct {
+        std::string file;
+        Lines lines;
+    } cases[] = {
+        {"", {}},
+        {"A|1\rB|2\rC|3\r", {"A|1" + kCr, "B|2" + kCr, "C|3" + kCr}},
+        {"A|1\r\nB|2\r\nC|3\r\n", {"A|1" + kCr + kLf, "B|2" + kCr + kLf, "C|3" + kCr + kLf}},
+        {"A|1\n\rB|2\n\rC|3\n\r", {"A|1" + kLf + kCr, "B|2" + kLf + kCr, "C|3" + kLf + kCr}},
+        {"A|1\nB|2\nC|3\n", {"A|1" + kLf, "B|2" + kLf, "C|3" + kLf}},
+        // The first terminator has only two bytes after it.
+        {"a\rb\r", {"a" + kCr + "b" + kCr}},
+        // A last segment without terminator.
+        {"A|1\r\nB|2", {"A|1" + kCr + kLf, "B|2"}},
+        // A framed message: the CR, FS, CR after the last segment stay on its line.
+        {"\x0BMSH|1\rPID|2\r\x1C\r", {"\x87MSH|1" + kCr, "PID|2" + kCr + "\xB6" + kCr}},
+        // Two framed messages: FS CR between them forms a line of its own.
+        {"\x0BMSH|1\rPID|2\r\x1C\r\x0BMSH|3\rPID|4\r\x1C\r",
+         {"\x87MSH|1" + kCr, "PID|2" + kCr, "\xB6" + kCr, "\x87MSH|3" + kCr,
+          "PID|4" + kCr + "\xB6" + kCr}},
+        // Marker bytes as data cut the segment when their pattern is the terminator.
+        {"A|x\xABy\rB|2\rC|3\r", {"A|x" + kCr, "y" + kCr, "B|2" + kCr, "C|3" + kCr}},
+        // A NUL byte is data: kept in its line, nothing is dropped.
+        {std::string("A|\0x\r\nB|2\r\nC|3\r\n", 15),
+         {std::string("A|\0x", 4) + kCr + kLf, "B|2" + kCr + kLf, "C|3" + kCr + kLf}},
+        // Form feeds show as markers.
+        {"A|\f\rB|2\r", {"A|\x86" + kCr + "B|2" + kCr}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SplitMessageFile(c.file), c.lines) << ToMarkers(c.file);
+        EXPECT_EQ(ReferenceSplit(c.file), c.lines) << ToMarkers(c.file);
+    }
+}
+
+TEST(SplitMessageFile, LongSegmentsAndPieceBoundaries) {
+    const std::string segment(7998, 'x');
+    // The 7999-byte piece ends with CR; the LF arrives with the next piece and the pair is joined.
+    EXPECT_EQ(SplitMessageFile(segment + "\r\nB|2\r\nC|3\r\n"),
+              (Lines{segment + kCr + kLf, "B|2" + kCr + kLf, "C|3" + kCr + kLf}));
+    // No CR and no LF: one line, however long.
+    const std::string plain(3 * 7999 + 5, 'y');
+    EXPECT_EQ(SplitMessageFile(plain), Lines{plain});
+    // A CR-only file is read in blocks of 7999 bytes; each segment is still cut at its CR.
+    std::string file;
+    Lines expected;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string seg = "OBX|" + std::to_string(i);
+        file += seg + "\r";
+        expected.push_back(ToMarkers(seg + "\r"));
+    }
+    EXPECT_EQ(SplitMessageFile(file), expected);
+}
+
+// Random files over the bytes that matter, fed in chunks of random sizes, against the reference.
+TEST(SplitMessageFile, MatchesTheStraightforwardSplitting) {
+    std::mt19937 random(20261211);
+    const std::string alphabets[] = {
+        std::string("ab|\r\n", 5),
+        std::string("a\r\r\r\n\xAB\xAC\0", 8),
+        std::string("abcdefghijklmnopqrstuvwxyz\r", 27),
+        std::string("abcdefghijklmnopqrstuvwxyz0123456789\n", 37),
+        std::string("abcdefghijklmnopqrstuvwxyz0123456789\r\n\x0B\x1C\f", 41),
+    };
+    const std::size_t lengths[] = {0,  1,    2,    3,    4,    5,     7,    10,
+                                   40, 7998, 7999, 8000, 8001, 16000, 24100};
+    for (int round = 0; round < 400; ++round) {
+        const std::string& alphabet =
+            alphabets[static_cast<std::size_t>(round) % std::size(alphabets)];
+        const std::size_t length = lengths[random() % std::size(lengths)];
+        std::string file(length, 'a');
+        for (char& c : file) c = alphabet[random() % alphabet.size()];
+        // Long runs without any terminator now and then, so pieces hit the 7999-byte limit.
+        if (round % 3 == 0 && length > 100) {
+            for (std::size_t i = random() % length; i < length && i < length / 2 + 9000; ++i)
+                file[i] = 'z';
+        }
+        const std::vector<std::size_t> chunks = {1 + random() % 9000, 1 + random() % 3, 7999, 8000};
+        const Lines expected = ReferenceSplit(file);
+        ASSERT_EQ(SplitMessageFile(file), expected) << "round " << round;
+        ASSERT_EQ(SplitInChunks(file, chunks), expected) << "round " << round;
+    }
+}
+
+TEST(LineSplitter, CanBeUsedForAnotherFileAfterFinish) {
+    Lines lines;
+    LineSplitter splitter([&lines](std::string line) { lines.push_back(std::move(line)); });
+    splitter.Feed("A|1\rB|2\rC");
+    splitter.Finish();
+    splitter.Feed("D\nE\nF\n");
+    splitter.Finish();
+    splitter.Finish();
+    EXPECT_EQ(lines, (Lines{"A|1" + kCr, "B|2" + kCr + "C", "D" + kLf, "E" + kLf, "F" + kLf}));
+}
+
+}  // namespace
+}  // namespace segvane::core
