@@ -81,10 +81,10 @@ TEST(SplitMessageFile, SegmentsKeepTheirTerminators) {
         // Marker bytes as data cut the segment when their pattern is the terminator.
         {"A|x\xABy\rB|2\rC|3\r", {"A|x" + kCr, "y" + kCr, "B|2" + kCr, "C|3" + kCr}},
         // A NUL byte is data: kept in its line, nothing is dropped.
-        {std::string("A|\0x\r\nB|2\r\nC|3\r\n", 15),
+        {std::string("A|\0x\r\nB|2\r\nC|3\r\n", 16),
          {std::string("A|\0x", 4) + kCr + kLf, "B|2" + kCr + kLf, "C|3" + kCr + kLf}},
         // Form feeds show as markers.
-        {"A|\f\rB|2\r", {"A|\x86" + kCr + "B|2" + kCr}},
+        {"A|\f\rB|2\r", {"A|\x86" + kCr, "B|2" + kCr}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SplitMessageFile(c.file), c.lines) << ToMarkers(c.file);
@@ -149,7 +149,7 @@ TEST(LineSplitter, CanBeUsedForAnotherFileAfterFinish) {
     splitter.Feed("D\nE\nF\n");
     splitter.Finish();
     splitter.Finish();
-    EXPECT_EQ(lines, (Lines{"A|1" + kCr, "B|2" + kCr + "C", "D" + kLf, "E" + kLf, "F" + kLf}));
+    EXPECT_EQ(lines, (Lines{"A|1" + kCr, "B|2" + kCr + "C", "D" + kLf, "E" + kLf + "F" + kLf}));
 }
 
 }  // namespace

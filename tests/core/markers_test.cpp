@@ -24,8 +24,12 @@ TEST(Markers, EveryOtherByteStaysInBothDirections) {
     const std::string controls = "\r\n\f\v\x1C";
     for (int b = 0; b < 256; ++b) {
         const std::string one(1, static_cast<char>(b));
-        if (controls.find(one) == std::string::npos) EXPECT_EQ(ToMarkers(one), one) << b;
-        if (markers.find(one) == std::string::npos) EXPECT_EQ(FromMarkers(one), one) << b;
+        if (controls.find(one) == std::string::npos) {
+            EXPECT_EQ(ToMarkers(one), one) << b;
+        }
+        if (markers.find(one) == std::string::npos) {
+            EXPECT_EQ(FromMarkers(one), one) << b;
+        }
     }
     // A marker byte standing in a file as data is indistinguishable from a marker.
     EXPECT_EQ(ToMarkers(markers), markers);

@@ -1,0 +1,47 @@
+#include "core/message_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/message_view.h"
+
+namespace segvane::core {
+namespace {
+
+void Load(MessageView& view, std::string_view file) {
+    view.Clear();
+    for (std::string& line : SplitMessageFile(file)) view.AppendLine(std::move(line));
+}
+
+TEST(JoinForSave, LoadingThenSavingGivesTheFileBack) {
+    const std::string files[] = {
+        "",
+        "MSH|^~\\&|A\r\nPID|1\r\n",
+        "\x0BMSH|1\rPID|2\r\x1C\r\x0BMSH|3\rPID|4\r\x1C\r",
+        "a\rb\r",
+        std::string("A|\0x\r\nB|\f\n\rC", 14),
+        std::string(20000, 'x') + "\r\n" + std::string(9000, 'y'),
+    };
+    MessageView view;
+    for (const std::string& file : files) {
+        Load(view, file);
+        EXPECT_EQ(JoinForSave(view), file);
+    }
+}
+
+TEST(JoinForSave, LinesGoBackToBackWithMarkersTurnedBack) {
+    MessageView view;
+    view.AppendLine("MSH|1\xAB");
+    view.AppendLine("");
+    view.AppendLine("PID|\x86\xAC\xAB\x87\xB6");
+    EXPECT_EQ(JoinForSave(view), "MSH|1\rPID|\f\n\r\v\x1C");
+    // Marker bytes that were data in the file come back as control bytes.
+    Load(view, "A|\xAB|\xB6\n");
+    EXPECT_EQ(JoinForSave(view), "A|\r|\x1C\n");
+    view.Clear();
+    EXPECT_EQ(JoinForSave(view), "");
+}
+
+}  // namespace
+}  // namespace segvane::core
