@@ -21,7 +21,13 @@ FileResult ReadMessageFile(const std::string& path, MessageView& view);
 
 // Writes JoinForSave(view) to path without ever leaving a truncated file: the bytes go to a
 // temporary file in the same folder, which is flushed and renamed over the target (keeping the
-// target's permissions; a symbolic link stays and its target gets the bytes).
+// target's permissions; a symbolic link stays and its target gets the bytes). A target that
+// exists but cannot be written to (read-only) or is no regular file is left alone.
 FileResult WriteMessageFile(const std::string& path, const MessageView& view);
+
+// For tests: makes every following WriteMessageFile fail at the given step, as if the system had
+// refused it, until set back to None.
+enum class WriteFault { None, Create, Write, Rename };
+void SetWriteFaultForTesting(WriteFault fault);
 
 }  // namespace segvane::core

@@ -1,0 +1,174 @@
+#include "core/message_file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "core/message_file.h"
+#include "core/message_view.h"
+
+namespace segvane::core {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MessageFileIoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("segvane-io-test-" + std::to_string(std::random_device{}()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        SetWriteFaultForTesting(WriteFault::None);
+        fs::remove_all(folder_);
+    }
+    std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+    std::string Make(const std::string& name, const std::string& bytes) const {
+        std::ofstream(PathOf(name), std::ios::binary) << bytes;
+        return PathOf(name);
+    }
+    static std::string Contents(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static void Fill(MessageView& view, const std::vector<std::string>& lines) {
+        view.Clear();
+        for (const std::string& line : lines) view.AppendLine(line);
+    }
+    std::size_t EntriesInFolder() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), {}));
+    }
+    fs::path folder_;
+};
+
+TEST_F(MessageFileIoTest, ReadGivesTheSplitLines) {
+    // Large enough to arrive in several read chunks, with pieces cut at the 7999-byte limit.
+    std::string bytes;
+    for (int i = 0; bytes.size() < 3'000'000; ++i) {
+        bytes += "OBX|" + std::to_string(i) + "|" +
+                 std::string(static_cast<std::size_t>(i % 9000), 'x') + "\r\n";
+    }
+    bytes += std::string("tail\0end", 8);
+    const std::string path = Make("big.hl7", bytes);
+    MessageView view;
+    const FileResult result = ReadMessageFile(path, view);
+    EXPECT_TRUE(result.ok);
+    EXPECT_FALSE(result.partial);
+    EXPECT_EQ(result.error, "");
+    const std::vector<std::string> expected = SplitMessageFile(bytes);
+    ASSERT_EQ(view.LineCount(), static_cast<Offset>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(view.Line(static_cast<Offset>(i)), expected[i]) << i;
+    }
+}
+
+TEST_F(MessageFileIoTest, ReadFailuresLeaveAnEmptyViewAndSayWhy) {
+    fs::create_directory(folder_ / "folder");
+    const struct {
+        std::string path, reason;
+    } cases[] = {
+        {"", "No file name given"},
+        {PathOf("missing.hl7"), "No such file or directory"},
+        {PathOf("folder"), "Is a directory"},
+        {"/dev/null", "Not a regular file"},
+    };
+    MessageView view;
+    for (const auto& c : cases) {
+        Fill(view, {"old"});
+        const FileResult result = ReadMessageFile(c.path, view);
+        EXPECT_FALSE(result.ok) << c.path;
+        EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
+        EXPECT_NE(result.error.find(c.path), std::string::npos) << result.error;
+        EXPECT_EQ(view.LineCount(), 0) << c.path;
+    }
+    Fill(view, {"old"});
+    EXPECT_TRUE(ReadMessageFile(Make("empty.hl7", ""), view).ok);
+    EXPECT_EQ(view.LineCount(), 0);
+}
+
+TEST_F(MessageFileIoTest, WriteReplacesTheFileAndKeepsItsPermissions) {
+    const std::string path = Make("a.hl7", "old contents, longer than the new ones\r\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    MessageView view;
+    Fill(view, {"MSH|1\xAB\xAC", "", "PID|\x86|\xAB\xAC"});
+    const FileResult result = WriteMessageFile(path, view);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(Contents(path), "MSH|1\r\nPID|\f|\r\n");
+    EXPECT_EQ(fs::status(path).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(EntriesInFolder(), 1u);  // no temporary file left
+
+    // An empty view cuts the file to zero length; a missing file is created.
+    view.Clear();
+    EXPECT_TRUE(WriteMessageFile(path, view).ok);
+    EXPECT_EQ(Contents(path), "");
+    Fill(view, {"new\xAB"});
+    EXPECT_TRUE(WriteMessageFile(PathOf("new.hl7"), view).ok);
+    EXPECT_EQ(Contents(PathOf("new.hl7")), "new\r");
+}
+
+TEST_F(MessageFileIoTest, ASymbolicLinkStaysAndItsTargetGetsTheBytes) {
+    fs::create_directory(folder_ / "data");
+    const std::string target = Make("data/target.hl7", "old");
+    fs::create_symlink("data/target.hl7", folder_ / "link.hl7");
+    MessageView view;
+    Fill(view, {"MSH|new\xAB"});
+    const FileResult result = WriteMessageFile(PathOf("link.hl7"), view);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder_ / "link.hl7")));
+    EXPECT_EQ(Contents(target), "MSH|new\r");
+    EXPECT_EQ(EntriesInFolder(), 2u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "data"), {}), 1);
+}
+
+TEST_F(MessageFileIoTest, AFailedWriteLeavesTheFileAsItWas) {
+    const std::string path = Make("a.hl7", "original\r");
+    MessageView view;
+    Fill(view, {"replacement\xAB"});
+    for (WriteFault fault : {WriteFault::Create, WriteFault::Write, WriteFault::Rename}) {
+        SetWriteFaultForTesting(fault);
+        const FileResult result = WriteMessageFile(path, view);
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.error.find("Cannot save " + path + ": "), std::string::npos)
+            << result.error;
+        EXPECT_EQ(Contents(path), "original\r");
+        EXPECT_EQ(EntriesInFolder(), 1u);
+    }
+}
+
+TEST_F(MessageFileIoTest, WriteRefusesWhatIsNoWritableRegularFile) {
+    fs::create_directory(folder_ / "folder");
+    MessageView view;
+    Fill(view, {"x"});
+    const struct {
+        std::string path, reason;
+    } cases[] = {
+        {"", "No file name given"},
+        {PathOf("folder"), "Is a directory"},
+        {PathOf("missing/a.hl7"), "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        const FileResult result = WriteMessageFile(c.path, view);
+        EXPECT_FALSE(result.ok) << c.path;
+        EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
+    }
+    EXPECT_TRUE(fs::is_directory(folder_ / "folder"));
+
+    // A read-only file stays as it is (unless the system lets this user write anything).
+    const std::string readOnly = Make("ro.hl7", "keep");
+    fs::permissions(readOnly, fs::perms::owner_read);
+    if (std::ofstream(readOnly, std::ios::app))
+        GTEST_SKIP() << "running with rights to write anything";
+    const FileResult result = WriteMessageFile(readOnly, view);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("Permission denied"), std::string::npos) << result.error;
+    EXPECT_EQ(Contents(readOnly), "keep");
+}
+
+}  // namespace
+}  // namespace segvane::core
