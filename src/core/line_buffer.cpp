@@ -21,40 +21,43 @@ void LineBuffer::Append(std::string_view text) {
     CountLength(length, +1);
 }
 
-void LineBuffer::Insert(std::ptrdiff_t i, std::ptrdiff_t col, std::string_view text) {
-    const auto count = static_cast<std::ptrdiff_t>(text.size());
-    if (count == 0) return;
-    const std::ptrdiff_t old = Length(i);
-    bytes_.InsertRange(Start(i) + col, text.data(), count);
-    starts_.Resize(i, count);
-    CountLength(old, -1);
-    CountLength(old + count, +1);
+void LineBuffer::Replace(std::ptrdiff_t firstLine, std::ptrdiff_t firstCol, std::ptrdiff_t lastLine,
+                         std::ptrdiff_t lastCol, const std::vector<std::string>& lines) {
+    for (std::ptrdiff_t i = firstLine; i <= lastLine; ++i) CountLength(Length(i), -1);
+
+    // Out: the bytes in between, and the starts of the lines after the first.
+    const std::ptrdiff_t from = Start(firstLine) + firstCol;
+    const std::ptrdiff_t removed = Start(lastLine) + lastCol - from;
+    bytes_.DeleteRange(from, removed);
+    for (std::ptrdiff_t i = firstLine; i < lastLine; ++i) starts_.Join(firstLine);
+    starts_.Resize(firstLine, -removed);
+
+    // In: all bytes at once where the gap already stands, then a start after each break.
+    std::ptrdiff_t pos = from;
+    for (const std::string& line : lines) {
+        bytes_.InsertRange(pos, line.data(), static_cast<std::ptrdiff_t>(line.size()));
+        pos += static_cast<std::ptrdiff_t>(line.size());
+    }
+    starts_.Resize(firstLine, pos - from);
+    pos = from;
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+        pos += static_cast<std::ptrdiff_t>(lines[k].size());
+        starts_.Split(firstLine + static_cast<std::ptrdiff_t>(k), pos);
+    }
+
+    const auto added = static_cast<std::ptrdiff_t>(lines.size());
+    for (std::ptrdiff_t i = firstLine; i < firstLine + added; ++i) CountLength(Length(i), +1);
 }
 
-void LineBuffer::Erase(std::ptrdiff_t i, std::ptrdiff_t col, std::ptrdiff_t count) {
-    if (count == 0) return;
-    const std::ptrdiff_t old = Length(i);
-    bytes_.DeleteRange(Start(i) + col, count);
-    starts_.Resize(i, -count);
-    CountLength(old, -1);
-    CountLength(old - count, +1);
-}
-
-void LineBuffer::Split(std::ptrdiff_t i, std::ptrdiff_t col) {
-    const std::ptrdiff_t old = Length(i);
-    starts_.Split(i, Start(i) + col);
-    CountLength(old, -1);
-    CountLength(col, +1);
-    CountLength(old - col, +1);
-}
-
-void LineBuffer::Join(std::ptrdiff_t i) {
-    const std::ptrdiff_t first = Length(i);
-    const std::ptrdiff_t second = Length(i + 1);
-    starts_.Join(i);
-    CountLength(first, -1);
-    CountLength(second, -1);
-    CountLength(first + second, +1);
+std::vector<std::string> LineBuffer::Text(std::ptrdiff_t firstLine, std::ptrdiff_t firstCol,
+                                          std::ptrdiff_t lastLine, std::ptrdiff_t lastCol) const {
+    std::vector<std::string> lines;
+    for (std::ptrdiff_t i = firstLine; i <= lastLine; ++i) {
+        const std::ptrdiff_t begin = i == firstLine ? firstCol : 0;
+        const std::ptrdiff_t end = i == lastLine ? lastCol : Length(i);
+        lines.emplace_back(Line(i).substr(begin, end - begin));
+    }
+    return lines;
 }
 
 void LineBuffer::CountLength(std::ptrdiff_t length, int change) {

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <map>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "line_starts.h"
 #include "split_vector.h"
@@ -28,14 +30,13 @@ public:
 
     void Clear();
     void Append(std::string_view text);
-    // Inserts bytes into line i at column col.
-    void Insert(std::ptrdiff_t i, std::ptrdiff_t col, std::string_view text);
-    // Deletes count bytes of line i from column col.
-    void Erase(std::ptrdiff_t i, std::ptrdiff_t col, std::ptrdiff_t count);
-    // Splits line i before column col; the rest becomes line i + 1.
-    void Split(std::ptrdiff_t i, std::ptrdiff_t col);
-    // Joins line i + 1 to the end of line i.
-    void Join(std::ptrdiff_t i);
+    // Replaces the bytes from (first line, column) to (last line, column) with the given lines,
+    // which stand joined by line breaks: n lines put n - 1 breaks in. Lines must not be empty.
+    void Replace(std::ptrdiff_t firstLine, std::ptrdiff_t firstCol, std::ptrdiff_t lastLine,
+                 std::ptrdiff_t lastCol, const std::vector<std::string>& lines);
+    // The bytes of the same kind of range, as lines.
+    std::vector<std::string> Text(std::ptrdiff_t firstLine, std::ptrdiff_t firstCol,
+                                  std::ptrdiff_t lastLine, std::ptrdiff_t lastCol) const;
 
     // False when an internal invariant is broken.
     bool Valid() const;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/message_view.h"
 #include "line_buffer.h"
@@ -48,6 +50,15 @@ struct MessageView::Impl {
         const Offset to = OutOfBreak(std::max(anchor, caret));
         return {std::min(from, to), to};
     }
+
+    // Editing (message_view_edit.cpp). Offsets given here lie outside line breaks.
+    // The offsets that lines joined by breaks take up.
+    static Offset OffsetLength(const std::vector<std::string>& lines);
+    std::vector<std::string> TextOf(Offset from, Offset to) const;
+    // Puts lines in place of from..to; returns the offset after them.
+    Offset ReplaceRange(Offset from, Offset to, const std::vector<std::string>& lines);
+    // ReplaceRange as one undoable step; the caret ends after the new text.
+    void Edit(Offset from, Offset to, const std::vector<std::string>& lines);
 };
 
 }  // namespace segvane::core

@@ -16,6 +16,7 @@ struct EditStep {
     std::vector<std::string> inserted;
     Offset anchorBefore = 0, caretBefore = 0;
     Offset anchorAfter = 0, caretAfter = 0;
+    bool viewWasEmpty = false;  // the step made line 0 of a view without lines
 };
 
 // The steps that Undo walks back and Redo forward again.

@@ -60,23 +60,36 @@ public:
     Offset ClampOutOfBreak(Offset x) const;
 
     // --- Words (for double click and Ctrl+arrows) ----------------------------------------
-    Offset WordStart(Offset x) const;         // start of the word or run of other bytes around x
-    Offset WordEnd(Offset x) const;           // end of it
-    Offset NextWordBoundary(Offset x) const;  // Ctrl+Right; moves over a line break
-    Offset PreviousWordBoundary(Offset x) const;  // Ctrl+Left; moves over a line break
+    // A word is a run of letters (Windows-1252 letters included), digits and underscores; blanks
+    // (space, tab) and all other bytes form runs of their own, so HL7 delimiters and markers stop
+    // a word. Between a word and another run, the word is taken.
+    Offset WordStart(Offset x) const;  // start of the word or run of other bytes around x
+    Offset WordEnd(Offset x) const;    // end of it
+    // Ctrl+Right: past the run at x and the blanks after it; from a line end to the next line.
+    Offset NextWordBoundary(Offset x) const;
+    // Ctrl+Left: back over blanks to the start of the run before; from a line start to the end
+    // of the line before.
+    Offset PreviousWordBoundary(Offset x) const;
     void SelectWordAt(Offset x);
 
     // --- Editing (each one undoable step) ------------------------------------------------
     // Replaces the selection with lines joined by line breaks (one element: no break; {"", ""}:
-    // a single break). The caret ends after the inserted text.
+    // a single break; none: deletes). The caret ends after the inserted text. A selection end
+    // inside a line break leaves that half break in place. Typing into a view without lines
+    // makes its first line (and undoing that leaves no lines again). An edit that changes
+    // nothing records no step.
     void ReplaceSelection(const std::vector<std::string>& lines);
     void InsertText(std::string_view bytes);  // ReplaceSelection({bytes})
     void SplitLine();                         // ReplaceSelection({"", ""}): Enter
-    void DeleteBackward();  // the selection, else the byte or line break before the caret
-    void DeleteForward();   // the selection, else the byte or line break after the caret
+    // With a selection: deletes it. Else the byte or line break before (after) the caret, a
+    // caret inside a break counting as at its line's end.
+    void DeleteBackward();
+    void DeleteForward();
     bool CanUndo() const;
     bool CanRedo() const;
-    bool Undo();  // restores text and selection of before the step
+    // Undo restores text and selection of before the step, Redo those of after it; a restored
+    // selection end never lies inside a line break.
+    bool Undo();
     bool Redo();
 
     // Checks the internal invariants; aborts with a message when broken. For tests.

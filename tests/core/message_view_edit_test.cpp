@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/message_view.h"
+
+namespace segvane::core {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+MessageView ViewOf(const Lines& lines) {
+    MessageView view;
+    for (const auto& line : lines) view.AppendLine(line);
+    return view;
+}
+
+Lines LinesOf(const MessageView& view) {
+    Lines lines;
+    for (Offset i = 0; i < view.LineCount(); ++i) lines.emplace_back(view.Line(i));
+    return lines;
+}
+
+// Each case starts from lines "abc", "", "de" (offsets: abc 0-3, break 3-4, empty line 5,
+// break 5-6, de 7-9) with the selection anchor..caret, applies one edit, then checks the text and
+// the caret, undoes (text and selection as before) and redoes (text and caret as after).
+struct EditCase {
+    const char* name;
+    Offset anchor, caret;  // set with SetSelStart/SetSelLength when anchor <= caret
+    std::function<void(MessageView&)> edit;
+    Lines after;
+    Offset caretAfter;
+};
+
+class MessageViewEdit : public testing::TestWithParam<EditCase> {};
+
+TEST_P(MessageViewEdit, AppliesUndoesAndRedoes) {
+    const EditCase& c = GetParam();
+    const Lines before = {"abc", "", "de"};
+    MessageView view = ViewOf(before);
+    view.SetSelStart(c.anchor);
+    view.SetSelLength(c.caret - c.anchor);
+    const Offset selStart = view.SelStart(), selLength = view.SelLength();
+
+    c.edit(view);
+    view.Check();
+    EXPECT_EQ(LinesOf(view), c.after);
+    EXPECT_EQ(view.Caret(), c.caretAfter);
+    EXPECT_EQ(view.SelLength(), 0);
+    const bool changed = c.after != before;
+    ASSERT_EQ(view.CanUndo(), changed);
+    if (!changed) return;
+
+    EXPECT_TRUE(view.Undo());
+    view.Check();
+    EXPECT_EQ(LinesOf(view), before);
+    EXPECT_EQ(view.SelStart(), view.ClampOutOfBreak(selStart));
+    EXPECT_EQ(view.SelStart() + view.SelLength(), view.ClampOutOfBreak(selStart + selLength));
+    EXPECT_FALSE(view.CanUndo());
+
+    EXPECT_TRUE(view.Redo());
+    view.Check();
+    EXPECT_EQ(LinesOf(view), c.after);
+    EXPECT_EQ(view.Caret(), c.caretAfter);
+    EXPECT_FALSE(view.CanRedo());
+}
+
+const auto Insert = [](std::string s) { return [s](MessageView& v) { v.InsertText(s); }; };
+const auto Replace = [](Lines l) { return [l](MessageView& v) { v.ReplaceSelection(l); }; };
+const auto Backspace = [](MessageView& v) { v.DeleteBackward(); };
+const auto Delete = [](MessageView& v) { v.DeleteForward(); };
+const auto Enter = [](MessageView& v) { v.SplitLine(); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MessageViewEdit,
+    testing::Values(
+        EditCase{"TypeInLine", 1, 1, Insert("X"), {"aXbc", "", "de"}, 2},
+        EditCase{"TypeBytesThatLookLikeBreaks", 9, 9, Insert("\r\n"), {"abc", "", "de\r\n"}, 11},
+        EditCase{"TypeOverSelectionAcrossBreaks", 1, 8, Insert("Z"), {"aZe"}, 2},
+        EditCase{"TypeOverHalfABreakKeepsTheBreak", 2, 4, Insert("Z"), {"abZ", "", "de"}, 3},
+        EditCase{"TypeIntoEmptyLine", 5, 5, Insert("q"), {"abc", "q", "de"}, 6},
+        EditCase{"EnterMidLine", 1, 1, Enter, {"a", "bc", "", "de"}, 3},
+        EditCase{"EnterAtEnd", 9, 9, Enter, {"abc", "", "de", ""}, 11},
+        EditCase{"PasteLines", 8, 8, Replace({"1", "", "2"}), {"abc", "", "d1", "", "2e"}, 14},
+        EditCase{"PasteOverAll", 0, 9, Replace({"x", "y"}), {"x", "y"}, 4},
+        EditCase{"ReplaceWithNothing", 0, 9, Replace({}), {""}, 0},
+        EditCase{"BackspaceByte", 2, 2, Backspace, {"ac", "", "de"}, 1},
+        EditCase{"BackspaceJoinsLines", 7, 7, Backspace, {"abc", "de"}, 5},
+        EditCase{"BackspaceAtTextStart", 0, 0, Backspace, {"abc", "", "de"}, 0},
+        EditCase{"BackspaceInsideBreakActsAtLineEnd", 4, 4, Backspace, {"ab", "", "de"}, 2},
+        EditCase{"BackspaceSelection", 1, 6, Backspace, {"a", "de"}, 1},
+        EditCase{"DeleteByte", 7, 7, Delete, {"abc", "", "e"}, 7},
+        EditCase{"DeleteJoinsLines", 3, 3, Delete, {"abc", "de"}, 3},
+        EditCase{"DeleteInsideBreakActsAtLineEnd", 4, 4, Delete, {"abc", "de"}, 3},
+        EditCase{"DeleteAtTextEnd", 9, 9, Delete, {"abc", "", "de"}, 9},
+        EditCase{"DeleteSelection", 3, 7, Delete, {"abcde"}, 3},
+        EditCase{"DeleteHalfBreakSelectionDeletesNothing", 3, 4, Delete, {"abc", "", "de"}, 3}),
+    [](const testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+
+TEST(MessageViewUndo, WalksEveryStepBackAndForth) {
+    MessageView view = ViewOf({"MSH|1"});
+    EXPECT_FALSE(view.CanUndo());
+    view.SetSelStart(5);
+    view.InsertText("2");
+    view.SplitLine();
+    view.InsertText("PID");
+    view.DeleteBackward();
+    const Lines final = {"MSH|12", "PI"};
+    EXPECT_EQ(LinesOf(view), final);
+
+    const std::vector<Lines> history = {{"MSH|1"}, {"MSH|12"}, {"MSH|12", ""}, {"MSH|12", "PID"}};
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+        ASSERT_TRUE(view.Undo());
+        view.Check();
+        EXPECT_EQ(LinesOf(view), *it);
+    }
+    EXPECT_FALSE(view.Undo());
+    for (std::size_t k = 1; k < history.size(); ++k) {
+        ASSERT_TRUE(view.Redo());
+        EXPECT_EQ(LinesOf(view), history[k]);
+    }
+    ASSERT_TRUE(view.Redo());
+    EXPECT_EQ(LinesOf(view), final);
+    EXPECT_FALSE(view.Redo());
+
+    // A new edit after an undo drops the steps that could have been redone.
+    view.Undo();
+    view.InsertText("X");
+    EXPECT_FALSE(view.CanRedo());
+    EXPECT_EQ(LinesOf(view), (Lines{"MSH|12", "PIDX"}));
+}
+
+TEST(MessageViewUndo, ClearAndAppendDropTheHistory) {
+    MessageView view = ViewOf({"a"});
+    view.InsertText("b");
+    ASSERT_TRUE(view.CanUndo());
+    view.AppendLine("c");
+    EXPECT_FALSE(view.CanUndo());
+    view.InsertText("d");
+    view.Clear();
+    EXPECT_FALSE(view.CanUndo());
+    EXPECT_FALSE(view.Undo());
+}
+
+TEST(MessageViewUndo, TypingIntoAnEmptyViewIsUndoneToNoLines) {
+    MessageView view;
+    view.InsertText("x");
+    EXPECT_EQ(LinesOf(view), Lines{"x"});
+    view.Undo();
+    view.Check();
+    EXPECT_EQ(view.LineCount(), 0);
+    view.Redo();
+    EXPECT_EQ(LinesOf(view), Lines{"x"});
+    // Deleting in an empty view changes nothing and records nothing.
+    MessageView empty;
+    empty.DeleteBackward();
+    empty.DeleteForward();
+    empty.InsertText("");
+    EXPECT_EQ(empty.LineCount(), 0);
+    EXPECT_FALSE(empty.CanUndo());
+}
+
+TEST(MessageViewEditing, LongestLineFollowsEdits) {
+    MessageView view = ViewOf({"abcdef", "xy"});
+    EXPECT_EQ(view.LongestLineLength(), 6);
+    view.SetSelStart(3);
+    view.SplitLine();  // "abc", "def", "xy"
+    EXPECT_EQ(view.LongestLineLength(), 3);
+    view.SetSelStart(view.TextEnd());
+    view.InsertText("1234");
+    EXPECT_EQ(view.LongestLineLength(), 6);
+    view.Undo();
+    view.Undo();
+    EXPECT_EQ(view.LongestLineLength(), 6);
+    view.Check();
+}
+
+TEST(MessageViewEditing, EditsLeaveOtherLinesUntouchedInALongLine) {
+    const std::string longLine(100000, 'q');
+    MessageView view = ViewOf({"first", longLine, "last"});
+    view.SetSelStart(view.LineStart(1) + 50000);
+    view.InsertText("M");
+    EXPECT_EQ(view.Line(0), "first");
+    EXPECT_EQ(view.Line(2), "last");
+    const std::string_view middle = view.Line(1);
+    EXPECT_EQ(middle.size(), longLine.size() + 1);
+    EXPECT_EQ(middle[50000], 'M');
+    EXPECT_EQ(middle.substr(0, 50000), longLine.substr(0, 50000));
+    view.Check();
+}
+
+// Line views stay valid while other lines are read, also when the last edit left the gap inside
+// one of them.
+TEST(MessageViewEditing, LineViewsSurviveReadingOtherLines) {
+    MessageView view = ViewOf({"alpha", "bravo", "charlie"});
+    view.SetSelStart(view.LineStart(1) + 2);
+    view.InsertText("_");  // the gap now sits inside "br_avo"
+    const std::string_view first = view.Line(0);
+    const std::string_view third = view.Line(2);
+    const std::string_view second = view.Line(1);
+    EXPECT_EQ(first, "alpha");
+    EXPECT_EQ(third, "charlie");
+    EXPECT_EQ(second, "br_avo");
+    view.SetSelStart(view.LineStart(0) + 1);
+    view.InsertText("+");
+    const std::string_view firstAgain = view.Line(0);
+    const std::string_view secondAgain = view.Line(1);
+    EXPECT_EQ(view.Line(2), "charlie");
+    EXPECT_EQ(firstAgain, "a+lpha");
+    EXPECT_EQ(secondAgain, "br_avo");
+}
+
+}  // namespace
+}  // namespace segvane::core
