@@ -18,6 +18,8 @@ constexpr std::array<char32_t, 32> kHighControlRange = {
 constexpr char32_t kControlPictures = 0x2400;    // U+2400..U+241F picture C0 controls
 constexpr char32_t kDeletePicture = 0x2421;      // ␡
 constexpr char32_t kUnassignedPicture = 0xFFFD;  // �
+// Fonts draw nothing for a soft hyphen outside a line break.
+constexpr unsigned char kSoftHyphen = 0xAD;
 
 // The code point a byte stands for when text is converted (not drawn): C0 controls and DEL are
 // themselves, the unassigned bytes their C1 code point.
@@ -92,6 +94,7 @@ char32_t GlyphForByte(unsigned char byte) {
     if (byte < 0x20) return kControlPictures + byte;
     if (byte == 0x7F) return kDeletePicture;
     if (!HasPrintableGlyph(byte)) return kUnassignedPicture;
+    if (byte == kSoftHyphen) return U'-';
     return CodePointForByte(byte);
 }
 

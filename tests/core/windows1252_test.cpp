@@ -14,22 +14,34 @@ struct GlyphCase {
 };
 
 TEST(Windows1252, GlyphsOfTellingBytes) {
+    // clang-format off
     const GlyphCase cases[] = {
         {0x00, 0x2400, false},  // NUL as ␀
         {0x09, 0x2409, false},  // tab as ␉
-        {0x0A, 0x240A, false}, {0x0D, 0x240D, false}, {0x1C, 0x241C, false},
+        {0x0A, 0x240A, false},
+        {0x0D, 0x240D, false},
+        {0x1C, 0x241C, false},
         {0x7F, 0x2421, false},  // DEL as ␡
-        {0x81, 0xFFFD, false}, {0x8D, 0xFFFD, false}, {0x8F, 0xFFFD, false},
-        {0x90, 0xFFFD, false}, {0x9D, 0xFFFD, false}, {0x20, 0x0020, true},
-        {'|', U'|', true},     {0x7E, U'~', true},    {0x80, 0x20AC, true},  // €
-        {0x86, 0x2020, true},                                                // † FF marker
-        {0x87, 0x2021, true},                                                // ‡ VT marker
-        {0x9F, 0x0178, true},                                                // Ÿ
-        {0xA0, 0x00A0, true},  {0xAB, 0x00AB, true},                         // « CR marker
-        {0xAC, 0x00AC, true},                                                // ¬ LF marker
-        {0xB6, 0x00B6, true},                                                // ¶ FS marker
+        {0x81, 0xFFFD, false},  // the five unassigned codes
+        {0x8D, 0xFFFD, false},
+        {0x8F, 0xFFFD, false},
+        {0x90, 0xFFFD, false},
+        {0x9D, 0xFFFD, false},
+        {0x20, 0x0020, true},
+        {'|',  U'|',   true},
+        {0x7E, U'~',   true},
+        {0x80, 0x20AC, true},   // €
+        {0x86, 0x2020, true},   // † FF marker
+        {0x87, 0x2021, true},   // ‡ VT marker
+        {0x9F, 0x0178, true},   // Ÿ
+        {0xA0, 0x00A0, true},
+        {0xAB, 0x00AB, true},   // « CR marker
+        {0xAC, 0x00AC, true},   // ¬ LF marker
+        {0xAD, U'-',   true},   // soft hyphen: drawn as a hyphen, not invisibly
+        {0xB6, 0x00B6, true},   // ¶ FS marker
         {0xFF, 0x00FF, true},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.byte));
         EXPECT_EQ(GlyphForByte(c.byte), c.glyph);

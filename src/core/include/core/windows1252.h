@@ -6,7 +6,8 @@
 namespace segvane::core {
 
 // The Unicode code point a byte shows as in Windows-1252; bytes without a printable glyph
-// (C0 controls, DEL, 0x81, 0x8D, 0x8F, 0x90, 0x9D) give a visible placeholder code point.
+// (C0 controls, DEL, 0x81, 0x8D, 0x8F, 0x90, 0x9D) give a visible placeholder code point, and the
+// soft hyphen, which fonts leave blank, shows as a hyphen.
 char32_t GlyphForByte(unsigned char byte);
 // True when the byte has a printable Windows-1252 glyph of its own.
 bool HasPrintableGlyph(unsigned char byte);
