@@ -1,0 +1,58 @@
+#include "cell_font.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QStringList>
+#include <QtMath>
+
+#include "core/windows1252.h"
+
+namespace segvane::editor {
+
+namespace {
+
+// Cells are laid out at a fixed pitch, so shaping (kerning, ligatures) must not move glyphs.
+QFont Unshaped(QFont font) {
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+bool IsFixedPitch(const QFont& font) {
+    return QFontInfo(font).fixedPitch();
+}
+
+}  // namespace
+
+CellFont::CellFont(const QFont& font) : font_(Unshaped(font)) {
+    const QFontMetricsF metrics(font_);
+    cellWidth_ = std::max<qreal>(1, metrics.horizontalAdvance(QLatin1Char('M')));
+    lineHeight_ = std::max(1, qCeil(metrics.height()));
+    ascent_ = qCeil(metrics.ascent());
+    for (int b = 0; b < 256; ++b) {
+        // Every Windows-1252 glyph and placeholder lies in the Basic Multilingual Plane.
+        const QChar glyph(static_cast<char16_t>(core::GlyphForByte(static_cast<unsigned char>(b))));
+        glyphs_[b] = glyph;
+        fitsCell_[b] =
+            metrics.inFont(glyph) && qAbs(metrics.horizontalAdvance(glyph) - cellWidth_) < 0.01;
+    }
+}
+
+QFont CellFont::defaultFont() {
+    if (QFontDatabase::families().contains(QStringLiteral("Courier New"))) {
+        QFont courier(QStringLiteral("Courier New"));
+        courier.setPointSize(8);
+        return courier;
+    }
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (IsFixedPitch(system)) return system;
+    for (const QString& family : QFontDatabase::families()) {
+        if (QFontDatabase::isFixedPitch(family)) return QFont(family, system.pointSize());
+    }
+    QFont any(QStringLiteral("monospace"), system.pointSize());
+    any.setStyleHint(QFont::TypeWriter);
+    any.setFixedPitch(true);
+    return any;
+}
+
+}  // namespace segvane::editor

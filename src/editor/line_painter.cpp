@@ -1,0 +1,91 @@
+#include "line_painter.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "cell_font.h"
+
+namespace segvane::editor {
+
+EditorColours EditorColours::FromPalette(const QPalette& palette, QPalette::ColorGroup group) {
+    EditorColours c;
+    c.background = palette.color(group, QPalette::Base);
+    c.selectionBackground = palette.color(group, QPalette::Highlight);
+    c.selectionText = palette.color(group, QPalette::HighlightedText);
+    c.caret = palette.color(group, QPalette::Text);
+    const bool dark = c.background.lightness() < 128;
+    auto set = [&c](CellRole r, QColor colour) { c.roles[static_cast<std::size_t>(r)] = colour; };
+    set(CellRole::Text, palette.color(group, QPalette::Text));
+    set(CellRole::SegmentName, dark ? QColor(110, 160, 255) : QColor(0, 0, 192));
+    set(CellRole::FieldSeparator, dark ? QColor(255, 110, 110) : QColor(200, 0, 0));
+    set(CellRole::Delimiter, dark ? QColor(120, 210, 120) : QColor(0, 130, 0));
+    set(CellRole::Marker, dark ? QColor(235, 130, 235) : QColor(170, 0, 170));
+    set(CellRole::Placeholder, dark ? QColor(160, 160, 160) : QColor(120, 120, 120));
+    return c;
+}
+
+LinePainter::LinePainter(QPainter& painter, const CellFont& font, const EditorColours& colours,
+                         qreal origin, core::Offset firstColumn, core::Offset columnCount)
+    : painter_(painter),
+      font_(font),
+      colours_(colours),
+      origin_(origin),
+      firstColumn_(firstColumn),
+      columnCount_(columnCount) {
+    painter_.setFont(font_.font());
+}
+
+qreal LinePainter::xOf(core::Offset column) const {
+    return origin_ + static_cast<qreal>(column - firstColumn_) * font_.cellWidth();
+}
+
+void LinePainter::flushRun(int y) {
+    if (run_.isEmpty()) return;
+    painter_.setPen(runColour_);
+    painter_.drawText(QPointF(xOf(runStart_), y + font_.ascent()), run_);
+    run_.clear();
+}
+
+void LinePainter::paint(int y, std::string_view line, const std::vector<CellRole>& roles,
+                        const LineSelection& selection) {
+    const auto length = static_cast<core::Offset>(line.size());
+    const core::Offset end = std::min(endColumn(), length);
+    const qreal h = font_.lineHeight();
+
+    // Selection background, including one cell for a selected line break.
+    const core::Offset selFirst = std::max(selection.first, firstColumn_);
+    const core::Offset selLast = std::min(selection.last, end);
+    if (selFirst < selLast) {
+        painter_.fillRect(QRectF(xOf(selFirst), y, xOf(selLast) - xOf(selFirst), h),
+                          colours_.selectionBackground);
+    }
+    if (selection.lineBreak && length >= firstColumn_ && length < endColumn()) {
+        painter_.fillRect(QRectF(xOf(length), y, font_.cellWidth(), h),
+                          colours_.selectionBackground);
+    }
+
+    // Text in runs of one colour; a glyph the font cannot draw one cell wide stands alone.
+    for (core::Offset c = firstColumn_; c < end; ++c) {
+        const auto byte = static_cast<unsigned char>(line[static_cast<std::size_t>(c)]);
+        const bool selected = c >= selection.first && c < selection.last;
+        const QColor& colour =
+            selected ? colours_.selectionText
+                     : colours_.role(roles[static_cast<std::size_t>(c - firstColumn_)]);
+        if (!font_.fitsCell(byte)) {
+            flushRun(y);
+            painter_.setPen(colour);
+            painter_.drawText(QRectF(xOf(c), y, font_.cellWidth(), h), Qt::AlignCenter,
+                              QString(font_.glyph(byte)));
+            continue;
+        }
+        if (!run_.isEmpty() && colour != runColour_) flushRun(y);
+        if (run_.isEmpty()) {
+            runStart_ = c;
+            runColour_ = colour;
+        }
+        run_ += font_.glyph(byte);
+    }
+    flushRun(y);
+}
+
+}  // namespace segvane::editor

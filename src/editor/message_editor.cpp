@@ -1,0 +1,622 @@
+#include "message_editor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+
+#include "caret_motion.h"
+#include "cell_font.h"
+#include "clipboard_text.h"
+#include "core/windows1252.h"
+#include "hl7_syntax.h"
+#include "line_painter.h"
+
+namespace segvane::editor {
+
+using core::Offset;
+
+namespace {
+
+constexpr int kTextMargin = 2;     // pixels between the frame and column 0
+constexpr int kDragScrollMs = 50;  // repeat of the scrolling while a drag is outside the view
+constexpr Offset kHeaderLookBack = 5000;  // lines searched upwards for the governing MSH
+constexpr int kMinPointSize = 4;
+
+int ToInt(Offset v) {
+    return static_cast<int>(std::clamp<Offset>(v, 0, INT_MAX));
+}
+
+// The delimiters in force at line: those of the nearest header segment above it.
+Delimiters DelimitersAbove(const core::MessageView& view, Offset line) {
+    Delimiters delimiters;
+    const Offset stop = std::max<Offset>(0, line - kHeaderLookBack);
+    for (Offset i = line - 1; i >= stop; --i) {
+        if (ReadHeaderDelimiters(view.Line(i), delimiters)) break;
+    }
+    return delimiters;
+}
+
+}  // namespace
+
+MessageEditor::MessageEditor(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setFont(CellFont::defaultFont());
+    baseFont_ = font();
+    applyFont();
+}
+
+MessageEditor::~MessageEditor() = default;
+
+// --- Model ------------------------------------------------------------------------------------
+
+void MessageEditor::viewChanged() {
+    updateLayout();
+    stickyColumn_ = CaretColumn(view_);
+    viewport()->update();
+}
+
+void MessageEditor::clear() {
+    view_.Clear();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    viewChanged();
+}
+
+void MessageEditor::appendLine(std::string text) {
+    view_.AppendLine(std::move(text));
+    scheduleLayout();
+}
+
+void MessageEditor::setSelStart(Offset v) {
+    view_.SetSelStart(v);
+    afterCaretMove();
+}
+
+void MessageEditor::setSelLength(Offset n) {
+    view_.SetSelLength(n);
+    afterCaretMove();
+}
+
+void MessageEditor::select(Offset anchor, Offset caret) {
+    view_.Select(anchor, caret);
+    afterCaretMove();
+}
+
+// --- Commands ---------------------------------------------------------------------------------
+
+void MessageEditor::undo() {
+    if (view_.Undo()) afterEdit();
+}
+
+void MessageEditor::redo() {
+    if (view_.Redo()) afterEdit();
+}
+
+void MessageEditor::copy() const {
+    if (view_.SelLength() > 0) QGuiApplication::clipboard()->setText(SelectionForClipboard(view_));
+}
+
+void MessageEditor::cut() {
+    if (view_.SelLength() == 0) return;
+    copy();
+    deleteSelection();
+}
+
+void MessageEditor::paste() {
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty()) return;
+    view_.ReplaceSelection(LinesFromClipboard(text));
+    afterEdit();
+}
+
+void MessageEditor::deleteSelection() {
+    if (view_.SelLength() == 0) return;
+    view_.DeleteBackward();
+    afterEdit();
+}
+
+void MessageEditor::selectAll() {
+    select(0, view_.TextEnd());
+}
+
+void MessageEditor::zoomIn() {
+    ++zoomSteps_;
+    applyFont();
+}
+
+void MessageEditor::zoomOut() {
+    const bool byPoints = baseFont_.pointSizeF() > 0;
+    const qreal size = byPoints ? baseFont_.pointSizeF() : baseFont_.pixelSize();
+    if (size + zoomSteps_ - 1 < kMinPointSize) return;
+    --zoomSteps_;
+    applyFont();
+}
+
+void MessageEditor::resetZoom() {
+    zoomSteps_ = 0;
+    applyFont();
+}
+
+QMenu* MessageEditor::createContextMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    const bool selected = view_.SelLength() > 0;
+    auto add = [this, menu](const QString& text, const QKeySequence& keys, bool enabled,
+                            const std::function<void()>& command) {
+        QAction* action = menu->addAction(text, this, command);
+        action->setShortcut(keys);
+        action->setShortcutVisibleInContextMenu(true);
+        action->setEnabled(enabled);
+    };
+    add(tr("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), view_.CanUndo(), [this] { undo(); });
+    add(tr("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y), view_.CanRedo(), [this] { redo(); });
+    menu->addSeparator();
+    add(tr("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X), selected, [this] { cut(); });
+    add(tr("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), selected, [this] { copy(); });
+    add(tr("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
+        !QGuiApplication::clipboard()->text().isEmpty(), [this] { paste(); });
+    add(tr("&Delete"), QKeySequence(Qt::Key_Delete), selected, [this] { deleteSelection(); });
+    menu->addSeparator();
+    add(tr("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A), view_.TextEnd() > 0,
+        [this] { selectAll(); });
+    menu->addSeparator();
+    add(tr("Zoom &In"), QKeySequence(Qt::CTRL | Qt::Key_Plus), true, [this] { zoomIn(); });
+    add(tr("Zoom &Out"), QKeySequence(Qt::CTRL | Qt::Key_Minus), true, [this] { zoomOut(); });
+    return menu;
+}
+
+// --- Geometry ---------------------------------------------------------------------------------
+
+qreal MessageEditor::textOrigin() const {
+    return kTextMargin;
+}
+
+Offset MessageEditor::visibleLines() const {
+    return std::max(1, viewport()->height() / cellFont_->lineHeight());
+}
+
+Offset MessageEditor::visibleColumns() const {
+    const qreal width = viewport()->width() - textOrigin();
+    return std::max<Offset>(1, static_cast<Offset>(width / cellFont_->cellWidth()));
+}
+
+Offset MessageEditor::firstVisibleLine() const {
+    return verticalScrollBar()->value();
+}
+
+Offset MessageEditor::firstVisibleColumn() const {
+    return horizontalScrollBar()->value();
+}
+
+QRect MessageEditor::cellRect(Offset offset) const {
+    const Offset line = view_.LineOfOffset(offset);
+    const Offset column = std::clamp<Offset>(offset, 0, view_.TextEnd()) - view_.LineStart(line);
+    const qreal x =
+        textOrigin() + static_cast<qreal>(column - firstVisibleColumn()) * cellFont_->cellWidth();
+    const int h = cellFont_->lineHeight();
+    const auto y = static_cast<int>((line - firstVisibleLine()) * h);
+    return QRect(static_cast<int>(std::floor(x)), y,
+                 static_cast<int>(std::ceil(cellFont_->cellWidth())), h);
+}
+
+Offset MessageEditor::offsetAt(QPoint pos) const {
+    if (view_.LineCount() == 0) return 0;
+    const int h = cellFont_->lineHeight();
+    const Offset row = pos.y() >= 0 ? pos.y() / h : -1 - (-pos.y() - 1) / h;
+    const Offset line = std::clamp<Offset>(firstVisibleLine() + row, 0, view_.LineCount() - 1);
+    const qreal cells = (pos.x() - textOrigin()) / cellFont_->cellWidth();
+    const Offset column = firstVisibleColumn() + static_cast<Offset>(std::floor(cells + 0.5));
+    return view_.LineStart(line) + std::clamp<Offset>(column, 0, view_.LineLength(line));
+}
+
+void MessageEditor::ensureCaretVisible() {
+    ensureLayout();
+    const Offset caret = view_.Caret();
+    const Offset line = view_.LineOfOffset(caret);
+    const Offset column = caret - view_.LineStart(line);
+    const Offset rows = visibleLines();
+    const Offset top = firstVisibleLine();
+    if (line < top) {
+        verticalScrollBar()->setValue(ToInt(line));
+    } else if (line >= top + rows) {
+        verticalScrollBar()->setValue(ToInt(line - rows + 1));
+    }
+    // Horizontally the view jumps a quarter of its width, so typing does not scroll every key.
+    const Offset columns = visibleColumns();
+    const Offset left = firstVisibleColumn();
+    const Offset jump = columns / 4;
+    if (column < left) {
+        horizontalScrollBar()->setValue(ToInt(column - jump));
+    } else if (column >= left + columns) {
+        horizontalScrollBar()->setValue(ToInt(column - columns + 1 + jump));
+    }
+}
+
+// --- Layout and font --------------------------------------------------------------------------
+
+void MessageEditor::applyFont() {
+    QFont zoomed = baseFont_;
+    if (baseFont_.pointSizeF() > 0) {
+        zoomed.setPointSizeF(std::max<qreal>(kMinPointSize, baseFont_.pointSizeF() + zoomSteps_));
+    } else {
+        zoomed.setPixelSize(std::max(kMinPointSize, baseFont_.pixelSize() + zoomSteps_));
+    }
+    cellFont_ = std::make_unique<CellFont>(zoomed);
+    updateLayout();
+    viewport()->update();
+}
+
+void MessageEditor::scheduleLayout() {
+    if (layoutPending_) return;
+    layoutPending_ = true;
+    viewport()->update();
+    QMetaObject::invokeMethod(this, &MessageEditor::ensureLayout, Qt::QueuedConnection);
+}
+
+void MessageEditor::ensureLayout() {
+    if (layoutPending_) updateLayout();
+}
+
+void MessageEditor::updateLayout() {
+    layoutPending_ = false;
+    const Offset rows = visibleLines();
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setPageStep(ToInt(rows));
+    vertical->setSingleStep(1);
+    vertical->setRange(0, ToInt(view_.LineCount() - rows));
+    // One column more than the longest line, for the caret after its last byte.
+    const Offset columns = visibleColumns();
+    QScrollBar* horizontal = horizontalScrollBar();
+    horizontal->setPageStep(ToInt(columns));
+    horizontal->setSingleStep(1);
+    horizontal->setRange(0, ToInt(view_.LongestLineLength() + 1 - columns));
+}
+
+// --- After changes ----------------------------------------------------------------------------
+
+void MessageEditor::afterCaretMove(bool keepStickyColumn) {
+    if (!keepStickyColumn) stickyColumn_ = CaretColumn(view_);
+    ensureCaretVisible();
+    restartBlink();
+    viewport()->update();
+}
+
+void MessageEditor::afterEdit() {
+    updateLayout();
+    afterCaretMove();
+    emit textEdited();
+}
+
+void MessageEditor::restartBlink() {
+    caretShown_ = true;
+    const int flashTime = QApplication::cursorFlashTime();
+    if (flashTime >= 2 && hasFocus()) {
+        blinkTimer_.start(flashTime / 2, this);
+    } else {
+        blinkTimer_.stop();
+    }
+}
+
+// --- Painting ---------------------------------------------------------------------------------
+
+void MessageEditor::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const EditorColours colours =
+        EditorColours::FromPalette(palette(), hasFocus() ? QPalette::Active : QPalette::Inactive);
+    painter.fillRect(event->rect(), colours.background);
+
+    const int h = cellFont_->lineHeight();
+    const Offset first = firstVisibleLine();
+    const Offset last = std::min(view_.LineCount(), first + (viewport()->height() + h - 1) / h);
+    // One column more than fits wholly: the partly visible one at the right edge.
+    LinePainter linePainter(painter, *cellFont_, colours, textOrigin(), firstVisibleColumn(),
+                            visibleColumns() + 1);
+    const Offset selStart = view_.SelStart();
+    const Offset selEnd = selStart + view_.SelLength();
+    Delimiters delimiters = DelimitersAbove(view_, first);
+    std::vector<CellRole> roles;
+    for (Offset line = first; line < last; ++line) {
+        const std::string_view text = view_.Line(line);
+        ReadHeaderDelimiters(text, delimiters);
+        ClassifyCells(text, delimiters, linePainter.firstColumn(), linePainter.endColumn(), roles);
+        const Offset start = view_.LineStart(line);
+        const auto length = static_cast<Offset>(text.size());
+        LineSelection selection;
+        selection.first = std::clamp<Offset>(selStart - start, 0, length);
+        selection.last = std::clamp<Offset>(selEnd - start, 0, length);
+        selection.lineBreak =
+            line + 1 < view_.LineCount() && selStart <= start + length && selEnd > start + length;
+        linePainter.paint(static_cast<int>((line - first) * h), text, roles, selection);
+    }
+
+    if (caretShown_ && hasFocus()) {
+        const QRect cell = cellRect(view_.Caret());
+        const int width =
+            std::max(1, style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
+        painter.fillRect(QRect(cell.left(), cell.top(), width, cell.height()), colours.caret);
+    }
+}
+
+void MessageEditor::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateLayout();
+}
+
+void MessageEditor::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+// --- Keyboard ---------------------------------------------------------------------------------
+
+bool MessageEditor::event(QEvent* event) {
+    // Keys the editor handles itself win over application shortcuts, as in every text editor.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (CommandForKey(*key).action != EditorAction::None) {
+            key->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void MessageEditor::keyPressEvent(QKeyEvent* event) {
+    const KeyCommand command = CommandForKey(*event);
+    if (command.action == EditorAction::None) {
+        event->ignore();
+        return;
+    }
+    ensureLayout();
+    runCommand(command, event->text());
+    event->accept();
+}
+
+void MessageEditor::keyReleaseEvent(QKeyEvent* event) {
+    event->accept();
+    emit keyReleased(event->key(), event->modifiers());
+}
+
+void MessageEditor::runCommand(const KeyCommand& command, const QString& text) {
+    switch (command.action) {
+        case EditorAction::None:
+            break;
+        case EditorAction::Move:
+            moveCaret(command.motion, command.extend);
+            break;
+        case EditorAction::ScrollUp:
+            verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+            break;
+        case EditorAction::ScrollDown:
+            verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            break;
+        case EditorAction::Backspace:
+            view_.DeleteBackward();
+            afterEdit();
+            break;
+        case EditorAction::Delete:
+            view_.DeleteForward();
+            afterEdit();
+            break;
+        case EditorAction::DeleteWordBackward:
+        case EditorAction::DeleteWordForward:
+            if (view_.SelLength() == 0) {
+                const Offset caret = view_.Caret();
+                view_.Select(caret, command.action == EditorAction::DeleteWordBackward
+                                        ? view_.PreviousWordBoundary(caret)
+                                        : view_.NextWordBoundary(caret));
+            }
+            deleteSelection();
+            break;
+        case EditorAction::NewLine:
+            view_.SplitLine();
+            afterEdit();
+            break;
+        case EditorAction::Type:
+            typeText(text);
+            break;
+        case EditorAction::Undo:
+            undo();
+            break;
+        case EditorAction::Redo:
+            redo();
+            break;
+        case EditorAction::Cut:
+            cut();
+            break;
+        case EditorAction::Copy:
+            copy();
+            break;
+        case EditorAction::Paste:
+            paste();
+            break;
+        case EditorAction::SelectAll:
+            selectAll();
+            break;
+        case EditorAction::ZoomIn:
+            zoomIn();
+            break;
+        case EditorAction::ZoomOut:
+            zoomOut();
+            break;
+        case EditorAction::ZoomReset:
+            resetZoom();
+            break;
+    }
+}
+
+void MessageEditor::moveCaret(Motion motion, bool extend) {
+    const bool vertical = motion == Motion::Up || motion == Motion::Down ||
+                          motion == Motion::PageUp || motion == Motion::PageDown;
+    const Offset page = visibleLines();
+    const Offset target = MotionTarget(view_, motion, extend, page, stickyColumn_);
+    // The page keys scroll the text by a page as well, keeping the caret's place on screen.
+    if (motion == Motion::PageUp || motion == Motion::PageDown) {
+        const Offset step = motion == Motion::PageUp ? -page : page;
+        verticalScrollBar()->setValue(ToInt(firstVisibleLine() + step));
+    }
+    if (extend) {
+        view_.Select(view_.Anchor(), target);
+    } else {
+        view_.SetSelStart(target);
+    }
+    afterCaretMove(vertical);
+}
+
+void MessageEditor::typeText(const QString& text) {
+    const std::string bytes = core::Utf8ToWindows1252(text.toStdString());
+    if (bytes.empty()) return;
+    view_.InsertText(bytes);
+    afterEdit();
+}
+
+void MessageEditor::inputMethodEvent(QInputMethodEvent* event) {
+    if (!event->commitString().isEmpty()) typeText(event->commitString());
+    event->accept();
+}
+
+QVariant MessageEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+        case Qt::ImCursorRectangle:
+            return cellRect(view_.Caret()).translated(viewport()->pos());
+        case Qt::ImFont:
+            return cellFont_->font();
+        default:
+            return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+// --- Mouse ------------------------------------------------------------------------------------
+
+void MessageEditor::mousePressEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        ensureLayout();
+        const Offset target = offsetAt(pos);
+        if (event->modifiers() & Qt::ShiftModifier) {
+            view_.Select(view_.Anchor(), target);
+        } else {
+            view_.SetSelStart(target);
+        }
+        drag_ = Drag::Characters;
+        dragPos_ = pos;
+        afterCaretMove();
+    }
+    event->accept();
+    emit mousePressed(event->button(), event->modifiers(), pos);
+}
+
+// Qt reports the second press of a double click only as a double-click event; it is a press for
+// the form as well, after the word is selected.
+void MessageEditor::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        ensureLayout();
+        view_.SelectWordAt(offsetAt(pos));
+        wordAnchorStart_ = view_.SelStart();
+        wordAnchorEnd_ = view_.SelStart() + view_.SelLength();
+        drag_ = Drag::Words;
+        dragPos_ = pos;
+        afterCaretMove();
+    }
+    event->accept();
+    emit mousePressed(event->button(), event->modifiers(), pos);
+}
+
+void MessageEditor::mouseMoveEvent(QMouseEvent* event) {
+    if (drag_ == Drag::None || !(event->buttons() & Qt::LeftButton)) return;
+    dragPos_ = event->position().toPoint();
+    dragTo(dragPos_);
+    if (viewport()->rect().contains(dragPos_)) {
+        dragScrollTimer_.stop();
+    } else {
+        dragScrollTimer_.start(kDragScrollMs, this);
+    }
+}
+
+void MessageEditor::dragTo(QPoint pos) {
+    const Offset target = offsetAt(pos);
+    if (drag_ == Drag::Words) {
+        if (target < wordAnchorStart_) {
+            view_.Select(wordAnchorEnd_, view_.WordStart(target));
+        } else {
+            view_.Select(wordAnchorStart_, std::max(wordAnchorEnd_, view_.WordEnd(target)));
+        }
+    } else {
+        view_.Select(view_.Anchor(), target);
+    }
+    afterCaretMove();
+}
+
+void MessageEditor::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        drag_ = Drag::None;
+        dragScrollTimer_.stop();
+    }
+    event->accept();
+    emit mouseReleased(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void MessageEditor::wheelEvent(QWheelEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        const int delta = event->angleDelta().y();
+        if (delta > 0) zoomIn();
+        if (delta < 0) zoomOut();
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+void MessageEditor::contextMenuEvent(QContextMenuEvent* event) {
+    std::unique_ptr<QMenu> menu(createContextMenu(this));
+    menu->exec(event->globalPos());
+}
+
+// --- Focus, timers, style ---------------------------------------------------------------------
+
+void MessageEditor::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
+    viewport()->update();
+}
+
+void MessageEditor::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    blinkTimer_.stop();
+    viewport()->update();
+}
+
+void MessageEditor::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == blinkTimer_.timerId()) {
+        caretShown_ = !caretShown_;
+        viewport()->update(cellRect(view_.Caret()).adjusted(-2, 0, 2, 0));
+    } else if (event->timerId() == dragScrollTimer_.timerId()) {
+        dragTo(dragPos_);
+    } else {
+        QAbstractScrollArea::timerEvent(event);
+    }
+}
+
+void MessageEditor::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        baseFont_ = font();
+        applyFont();
+    }
+}
+
+}  // namespace segvane::editor

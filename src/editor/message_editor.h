@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QPoint>
+#include <memory>
+#include <string>
+
+#include "core/message_view.h"
+#include "core/types.h"
+#include "key_commands.h"
+
+class QMenu;
+
+namespace segvane::editor {
+
+class CellFont;
+
+// A fixed-pitch editor over a core::MessageView: one byte, one cell, drawn through the
+// Windows-1252 table, with HL7 delimiters and markers in colour. Only the visible lines, and in
+// each only the visible columns, are ever painted; the scroll bars count lines and columns.
+//
+// The key and mouse signals are emitted after the editor has handled the event itself, so a
+// handler sees the caret at the pointer and, at the second press of a double click, the word
+// already selected.
+class MessageEditor : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit MessageEditor(QWidget* parent = nullptr);
+    ~MessageEditor() override;
+
+    // The model. After changing it directly (loading a file into it, say), call viewChanged().
+    core::MessageView& view() { return view_; }
+    const core::MessageView& view() const { return view_; }
+    // Takes in whatever happened to view(): scroll ranges, scroll position and repaint.
+    void viewChanged();
+
+    // View operations that keep the widget up to date by themselves.
+    void clear();                       // also scrolls back to the top
+    void appendLine(std::string text);  // cheap: the widget catches up once, later
+    core::Offset selStart() const { return view_.SelStart(); }
+    core::Offset selLength() const { return view_.SelLength(); }
+    void setSelStart(core::Offset v);   // caret at v, nothing selected, scrolled into view
+    void setSelLength(core::Offset n);  // selection selStart..selStart+n, scrolled into view
+    void select(core::Offset anchor, core::Offset caret);
+
+    // The commands of the keyboard and the context menu.
+    void undo();
+    void redo();
+    void cut();
+    void copy() const;
+    void paste();
+    void deleteSelection();
+    void selectAll();
+    void zoomIn();
+    void zoomOut();
+    void resetZoom();
+    int zoomSteps() const { return zoomSteps_; }
+
+    // The context menu with the editing commands, enabled as they apply; the caller owns it.
+    QMenu* createContextMenu(QWidget* parent);
+
+    // Geometry, in viewport coordinates.
+    const CellFont& cellFont() const { return *cellFont_; }
+    QRect cellRect(core::Offset offset) const;  // the cell of the byte (or caret) at offset
+    core::Offset offsetAt(QPoint pos) const;    // the caret position nearest to pos
+    core::Offset firstVisibleLine() const;
+    core::Offset firstVisibleColumn() const;
+    void ensureCaretVisible();
+
+signals:
+    void keyReleased(int key, Qt::KeyboardModifiers modifiers);
+    void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void textEdited();  // after every change of the text by the user
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+private:
+    void runCommand(const KeyCommand& command, const QString& text);
+    void moveCaret(Motion motion, bool extend);
+    void typeText(const QString& text);
+    void afterEdit();
+    void afterCaretMove(bool keepStickyColumn = false);
+    void dragTo(QPoint pos);
+    void applyFont();
+    void scheduleLayout();
+    void updateLayout();
+    void ensureLayout();
+    void restartBlink();
+    core::Offset visibleLines() const;
+    core::Offset visibleColumns() const;
+    qreal textOrigin() const;
+
+    core::MessageView view_;
+    std::unique_ptr<CellFont> cellFont_;
+    QFont baseFont_;
+    int zoomSteps_ = 0;
+    bool layoutPending_ = false;
+    core::Offset stickyColumn_ = 0;
+
+    enum class Drag { None, Characters, Words };
+    Drag drag_ = Drag::None;
+    core::Offset wordAnchorStart_ = 0;  // the word a double-click drag started on
+    core::Offset wordAnchorEnd_ = 0;
+    QPoint dragPos_;
+    QBasicTimer dragScrollTimer_;
+
+    QBasicTimer blinkTimer_;
+    bool caretShown_ = true;
+};
+
+}  // namespace segvane::editor
