@@ -55,7 +55,8 @@ std::vector<std::string> LineBuffer::Text(std::ptrdiff_t firstLine, std::ptrdiff
     for (std::ptrdiff_t i = firstLine; i <= lastLine; ++i) {
         const std::ptrdiff_t begin = i == firstLine ? firstCol : 0;
         const std::ptrdiff_t end = i == lastLine ? lastCol : Length(i);
-        lines.emplace_back(Line(i).substr(begin, end - begin));
+        std::string& line = lines.emplace_back(static_cast<std::size_t>(end - begin), '\0');
+        bytes_.CopyOut(Start(i) + begin, end - begin, line.begin());
     }
     return lines;
 }

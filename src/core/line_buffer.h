@@ -29,6 +29,10 @@ public:
     std::string_view Line(std::ptrdiff_t i) const;
 
     void Clear();
+    void Reserve(std::ptrdiff_t bytes, std::ptrdiff_t lines) {
+        bytes_.Reserve(bytes);
+        starts_.Reserve(lines);
+    }
     void Append(std::string_view text);
     // Replaces the bytes from (first line, column) to (last line, column) with the given lines,
     // which stand joined by line breaks: n lines put n - 1 breaks in. Lines must not be empty.

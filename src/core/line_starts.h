@@ -29,6 +29,8 @@ public:
         stepLength_ = 0;
     }
 
+    void Reserve(std::ptrdiff_t lines) { starts_.Reserve(lines + 1); }
+
     // A new last line of the given length.
     void Append(std::ptrdiff_t length) {
         ApplyStep(Lines());

@@ -19,7 +19,11 @@ void MessageView::Clear() {
     impl_->history.Clear();
 }
 
-void MessageView::AppendLine(std::string text) {
+void MessageView::Reserve(Offset bytes, Offset lines) {
+    impl_->buffer.Reserve(bytes, lines);
+}
+
+void MessageView::AppendLine(std::string_view text) {
     impl_->buffer.Append(text);
     impl_->anchor = impl_->caret = impl_->TextEnd();
     impl_->history.Clear();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
-#include <vector>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
 
 namespace segvane::core {
 
@@ -26,10 +28,15 @@ public:
         return pos < part1_ ? body_[pos] : body_[pos + gap_];
     }
 
+    SplitVector() = default;
+    SplitVector(const SplitVector&) = delete;
+    SplitVector& operator=(const SplitVector&) = delete;
+    ~SplitVector() { std::free(body_); }
+
     void Clear() {
-        body_.clear();
-        body_.shrink_to_fit();
-        length_ = part1_ = gap_ = 0;
+        std::free(body_);
+        body_ = nullptr;
+        capacity_ = length_ = part1_ = gap_ = 0;
     }
 
     void Insert(std::ptrdiff_t pos, T value) { InsertRange(pos, &value, 1); }
@@ -38,7 +45,7 @@ public:
         if (count == 0) return;
         RoomFor(count);
         GapTo(pos);
-        std::copy(values, values + count, body_.begin() + part1_);
+        std::copy(values, values + count, body_ + part1_);
         part1_ += count;
         gap_ -= count;
         length_ += count;
@@ -48,7 +55,7 @@ public:
         if (count == 0) return;
         if (pos == 0 && count == length_) {
             length_ = part1_ = 0;
-            gap_ = static_cast<std::ptrdiff_t>(body_.size());
+            gap_ = capacity_;
             return;
         }
         GapTo(pos);
@@ -64,15 +71,25 @@ public:
         if (pos < part1_ && part1_ < pos + count) {
             GapTo(part1_ - pos <= pos + count - part1_ ? pos : pos + count);
         }
-        if (body_.empty()) return nullptr;
-        return pos < part1_ ? body_.data() + pos : body_.data() + pos + gap_;
+        if (body_ == nullptr) return nullptr;
+        return pos < part1_ ? body_ + pos : body_ + pos + gap_;
+    }
+
+    // Copies elements [pos, pos + count) out without moving the gap.
+    template <typename Out>
+    void CopyOut(std::ptrdiff_t pos, std::ptrdiff_t count, Out out) const {
+        assert(pos >= 0 && count >= 0 && pos + count <= length_);
+        const std::ptrdiff_t before = std::clamp<std::ptrdiff_t>(part1_ - pos, 0, count);
+        const T* b = body_;
+        out = std::copy(b + pos, b + pos + before, out);
+        std::copy(b + pos + before + gap_, b + pos + count + gap_, out);
     }
 
     // Moves elements so that the gap starts at pos.
     void GapTo(std::ptrdiff_t pos) {
         assert(pos >= 0 && pos <= length_);
         if (pos == part1_) return;
-        auto b = body_.begin();
+        T* b = body_;
         if (pos < part1_) {
             std::move_backward(b + pos, b + part1_, b + part1_ + gap_);
         } else {
@@ -81,22 +98,29 @@ public:
         part1_ = pos;
     }
 
-    // Makes room for count more elements without further reallocation.
+    // Makes room for count more elements without further reallocation. The buffer grows by half
+    // its size through realloc, which for large blocks remaps pages instead of copying them.
     void RoomFor(std::ptrdiff_t count) {
-        if (gap_ >= count) return;
-        const auto size = static_cast<std::ptrdiff_t>(body_.size());
-        const std::ptrdiff_t grow = std::max<std::ptrdiff_t>(size / 4, 16);
-        GapTo(length_);
-        // reserve first: a bare resize would double the capacity behind our back.
-        body_.reserve(static_cast<std::size_t>(size + count + grow));
-        body_.resize(static_cast<std::size_t>(size + count + grow));
-        gap_ = static_cast<std::ptrdiff_t>(body_.size()) - length_;
+        if (gap_ < count) Reserve(capacity_ + count + std::max<std::ptrdiff_t>(capacity_ / 2, 16));
     }
 
-    std::size_t Capacity() const { return body_.size(); }
+    // Room for capacity elements in all.
+    void Reserve(std::ptrdiff_t capacity) {
+        if (capacity <= capacity_) return;
+        GapTo(length_);
+        void* body = std::realloc(body_, static_cast<std::size_t>(capacity) * sizeof(T));
+        if (body == nullptr) throw std::bad_alloc();
+        body_ = static_cast<T*>(body);
+        gap_ += capacity - capacity_;
+        capacity_ = capacity;
+    }
+
+    std::ptrdiff_t Capacity() const { return capacity_; }
 
 private:
-    std::vector<T> body_;
+    static_assert(std::is_trivially_copyable_v<T>, "the buffer moves elements with realloc");
+    T* body_ = nullptr;
+    std::ptrdiff_t capacity_ = 0;
     std::ptrdiff_t length_ = 0;  // elements held
     std::ptrdiff_t part1_ = 0;   // elements before the gap
     std::ptrdiff_t gap_ = 0;     // free slots in the gap

@@ -29,8 +29,11 @@ public:
     MessageView& operator=(MessageView&&) noexcept;
 
     // --- Content ---------------------------------------------------------------------------
-    void Clear();                       // no lines, caret at 0, undo history dropped
-    void AppendLine(std::string text);  // new last line, caret after it, undo history dropped
+    void Clear();                            // no lines, caret at 0, undo history dropped
+    void AppendLine(std::string_view text);  // new last line, caret after it, undo history dropped
+    // Room for this many bytes and lines in all, so that appending up to them allocates nothing
+    // more; loading calls it with the file size. Only a hint: more may be appended.
+    void Reserve(Offset bytes, Offset lines);
     Offset LineCount() const;
     // Line i without its break; empty for an index out of range. The view stays valid until the
     // next edit (reading other lines does not invalidate it).
