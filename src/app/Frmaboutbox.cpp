@@ -89,6 +89,8 @@ void TfrmAbout::FormCreate(const segvane::core::VersionInfo* versionInfo) {
         cursor.insertText(QString::fromStdString(line.text), format);
         firstLine = false;
     }
+    // The box opens on the beginning of its text, not scrolled to where the filling ended.
+    ui->reVerInfo->moveCursor(QTextCursor::Start);
 }
 
 void TfrmAbout::reVerInfoMouseDown() {

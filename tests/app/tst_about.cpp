@@ -117,14 +117,21 @@ private slots:
         const VersionInfo info = EnglishTable({{"ProductName", "HL7 Viewer"},
                                                {"CompanyName", "Maker"},
                                                {"LegalCopyright", "2026 Maker"},
+                                               {"ProductVersion", "3.0"},
+                                               {"FileVersion", "3.0.0.1"},
+                                               {"Phone", "555"},
                                                {"WebSite", "http://maker.example.com"}});
         Box box(&info);
         QCOMPARE(box.lines(),
                  (QStringList{"HL7 Viewer", "By:   Maker", "", "Copyright:   2026 Maker", "",
-                              "http://maker.example.com", ""}));
+                              "Product Version:   3.0", "File Version:   3.0.0.1", "",
+                              "Phone:   555", "", "http://maker.example.com", ""}));
+        // The text is taller than the control; the box opens on its title.
+        QVERIFY(box.text()->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(box.text()->verticalScrollBar()->value(), 0);
         QTextBlock block = box.text()->document()->begin();
         verifyFormat(block, Qt::black, 12, true, false);
-        for (int i = 0; i < 4; ++i) verifyFormat(block = block.next(), Qt::black, 12, false, false);
+        for (int i = 0; i < 9; ++i) verifyFormat(block = block.next(), Qt::black, 12, false, false);
         for (int i = 0; i < 2; ++i) verifyFormat(block = block.next(), Qt::blue, 12, false, true);
     }
 
