@@ -1,6 +1,6 @@
 #include "Frmaboutbox.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -72,7 +72,7 @@ TfrmAbout::~TfrmAbout() = default;
 
 void TfrmAbout::FormCreate(const segvane::core::VersionInfo* versionInfo) {
     const segvane::core::AboutText text = segvane::core::FillAboutText(
-        versionInfo, QGuiApplication::applicationDisplayName().toStdString());
+        versionInfo, QCoreApplication::applicationName().toStdString());
     setWindowTitle(QString::fromStdString(text.caption));
 
     ui->reVerInfo->clear();

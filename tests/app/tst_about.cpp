@@ -93,7 +93,7 @@ private:
     }
 
 private slots:
-    void initTestCase() { QGuiApplication::setApplicationDisplayName("Segvane"); }
+    void initTestCase() { QCoreApplication::setApplicationName("Segvane"); }
 
     void programVersionInfoLinesAndAttributes() {
         Box box(&segvane::core::ProgramVersionInfo());
