@@ -97,7 +97,9 @@ void TfrmAbout::reVerInfoMouseDown() {
     QTextCursor cursor = ui->reVerInfo->textCursor();
     const QString line = DisplayedLineAt(*ui->reVerInfo->document(), cursor.selectionEnd());
     const int selectionLength = cursor.selectionEnd() - cursor.selectionStart();
-    if (segvane::core::PressOpensWebAddress(line.toStdString(), selectionLength)) launcher_(line);
+    if (launcher_ && segvane::core::PressOpensWebAddress(line.toStdString(), selectionLength)) {
+        launcher_(line);
+    }
     cursor.setPosition(cursor.selectionStart());
     ui->reVerInfo->setTextCursor(cursor);
 }
