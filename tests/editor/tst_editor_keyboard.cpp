@@ -81,6 +81,19 @@ private slots:
         QCOMPARE(editor->view().Caret(), caret);
     }
 
+    void ctrlArrowsMoveByWords() {
+        auto editor = ShowEditor(kMessage);
+        QVERIFY(editor);
+        editor->setSelStart(17);
+        QTest::keyClick(editor.get(), Qt::Key_Right, Qt::ControlModifier);
+        const Offset next = editor->view().Caret();
+        QCOMPARE(next, editor->view().NextWordBoundary(17));
+        QVERIFY(next > 17);
+        QTest::keyClick(editor.get(), Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(editor->view().Caret(), editor->view().PreviousWordBoundary(next));
+        QCOMPARE(editor->view().Anchor(), next);
+    }
+
     void everyReleaseIsReportedAfterThePress() {
         auto editor = ShowEditor({"abc"});
         QVERIFY(editor);

@@ -145,6 +145,20 @@ private slots:
         QVERIFY(editor->view().LineOfOffset(editor->view().Caret()) >= editor->firstVisibleLine());
     }
 
+    void doubleClickSelectsTheWordBeforeTheSecondPressIsReported() {
+        auto editor = ShowEditor({"PID|1||SMITH^JOHN"});
+        QVERIFY(editor);
+        MouseRecorder recorder(*editor);
+        const QPoint inSmith = InWindow(*editor, CellCentre(*editor, 9));
+        QTest::mouseDClick(editor->windowHandle(), Qt::LeftButton, {}, inSmith);
+        QCOMPARE(recorder.kinds(), QString("PRPR"));
+        QCOMPARE(recorder.all()[0].selLength, 0);
+        QCOMPARE(recorder.all()[2].selStart, 7);  // SMITH selected at the second press
+        QCOMPARE(recorder.all()[2].selLength, 5);
+        QCOMPARE(recorder.all()[2].button, Qt::LeftButton);
+        QCOMPARE(editor->view().SelectedText(), std::string("SMITH"));
+    }
+
     void everyButtonIsReported() {
         auto editor = ShowEditor({"abc"});
         QVERIFY(editor);
