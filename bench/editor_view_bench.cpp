@@ -1,0 +1,255 @@
+// The message editor against QPlainTextEdit, in the same run: loading a batch file of about
+// 90-byte segments until the view has painted once, the memory that takes, and one typed
+// character (with its repaint) in the middle of a huge segment. The editor's benchmarks run after
+// QPlainTextEdit's and report the ratios as counters:
+//   speedup    QPlainTextEdit's time / the editor's time
+//   rss_ratio  resident memory added by loading / bytes of text loaded
+//   read_share the part of the editor's load spent in core::ReadMessageFile (the rest is the
+//              widget's own: scroll ranges and the first paint)
+// Times are the process's CPU time, so that other work on a shared machine stays out of them.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core/message_file_io.h"
+#include "message_editor.h"
+
+namespace {
+
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+bool Quick() {
+    return std::getenv("SEGVANE_BENCH_QUICK") != nullptr;
+}
+std::size_t SegmentCount() {
+    return Quick() ? 20'000 : 1'000'000;
+}
+std::size_t HugeSegmentBytes() {
+    return Quick() ? 300'000 : 10'000'000;
+}
+constexpr QSize kWindowSize(800, 600);
+
+double ResidentBytes() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// A batch file: every tenth segment an MSH, the others OBX segments, each 89 bytes and a CR.
+std::string BatchText(std::size_t segments) {
+    std::string text;
+    text.reserve(segments * 90);
+    for (std::size_t i = 0; i < segments; ++i) {
+        std::string segment = i % 10 == 0
+                                  ? "MSH|^~\\&|LAB|HOSP|EHR|HOSP|20261211020000||ORU^R01|" +
+                                        std::to_string(i) + "|P|2.3"
+                                  : "OBX|" + std::to_string(i % 10) + "|ST|1234-5^GLUCOSE^LN||" +
+                                        std::to_string(i) + "|mg/dL|70-110|N|||F|";
+        segment.resize(89, 'X');
+        text += segment;
+        text += '\r';
+    }
+    return text;
+}
+
+// The batch file on disk, written at first use and removed at exit.
+class BatchFile {
+public:
+    BatchFile()
+        : path_(std::filesystem::temp_directory_path() /
+                ("segvane_bench_" + std::to_string(getpid()) + ".hl7")) {
+        std::ofstream(path_, std::ios::binary) << BatchText(SegmentCount());
+    }
+    ~BatchFile() { std::filesystem::remove(path_); }
+    BatchFile(const BatchFile&) = delete;
+    BatchFile& operator=(const BatchFile&) = delete;
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string BatchPath() {
+    static const BatchFile file;
+    return file.path();
+}
+
+double TextBytes() {
+    return static_cast<double>(SegmentCount() * 90);
+}
+
+// The mean time of the QPlainTextEdit runs, for the editor's ratios.
+double& PlainLoadSeconds() {
+    static double seconds = 0;
+    return seconds;
+}
+double& PlainTypeSeconds() {
+    static double seconds = 0;
+    return seconds;
+}
+
+void TypeCharacter(QWidget* target) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+template <typename Widget>
+std::unique_ptr<Widget> Shown() {
+    auto widget = std::make_unique<Widget>();
+    widget->resize(kWindowSize);
+    widget->show();
+    QApplication::processEvents();
+    return widget;
+}
+
+// QPlainTextEdit set up as the message view is: no word wrap.
+std::unique_ptr<QPlainTextEdit> ShownPlainTextEdit() {
+    auto edit = Shown<QPlainTextEdit>();
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    return edit;
+}
+
+void BM_Load_QPlainTextEdit(benchmark::State& state) {
+    // The same text, one segment a paragraph.
+    const QString text = QString::fromLatin1(BatchText(SegmentCount()))
+                             .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    double total = 0;
+    double rss = 0;
+    for (auto _ : state) {
+        auto edit = ShownPlainTextEdit();
+        const double before = ResidentBytes();
+        const double start = CpuSeconds();
+        edit->setPlainText(text);
+        edit->viewport()->repaint();
+        const double seconds = CpuSeconds() - start;
+        rss = ResidentBytes() - before;
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    PlainLoadSeconds() = total / static_cast<double>(state.iterations());
+    state.counters["rss_ratio"] = rss / TextBytes();
+}
+
+void BM_Load_MessageEditor(benchmark::State& state) {
+    const std::string path = BatchPath();
+    double total = 0;
+    double read = 0;
+    double rss = 0;
+    for (auto _ : state) {
+        auto editor = Shown<segvane::editor::MessageEditor>();
+        const double before = ResidentBytes();
+        const double start = CpuSeconds();
+        const auto result = segvane::core::ReadMessageFile(path, editor->view());
+        read += CpuSeconds() - start;
+        editor->viewChanged();
+        editor->viewport()->repaint();
+        const double seconds = CpuSeconds() - start;
+        rss = ResidentBytes() - before;
+        if (!result.ok || editor->view().LineCount() != static_cast<std::int64_t>(SegmentCount())) {
+            state.SkipWithError("the batch file did not load");
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    state.counters["rss_ratio"] = rss / TextBytes();
+    state.counters["read_share"] = read / total;
+    if (PlainLoadSeconds() > 0) {
+        state.counters["speedup"] =
+            PlainLoadSeconds() / (total / static_cast<double>(state.iterations()));
+    }
+}
+
+std::string HugeSegment() {
+    std::string segment = "OBX|1|ED|PDF^Report||^application^pdf^Base64^";
+    segment.resize(HugeSegmentBytes(), 'Q');
+    return segment;
+}
+
+void BM_Type_QPlainTextEdit(benchmark::State& state) {
+    auto edit = ShownPlainTextEdit();
+    const std::string segment = HugeSegment();
+    edit->setPlainText(QString::fromLatin1(segment));
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(static_cast<int>(segment.size() / 2));
+    edit->setTextCursor(cursor);
+    edit->viewport()->repaint();
+    double total = 0;
+    for (auto _ : state) {
+        const double start = CpuSeconds();
+        TypeCharacter(edit.get());
+        edit->viewport()->repaint();
+        const double seconds = CpuSeconds() - start;
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    PlainTypeSeconds() = total / static_cast<double>(state.iterations());
+}
+
+void BM_Type_MessageEditor(benchmark::State& state) {
+    auto editor = Shown<segvane::editor::MessageEditor>();
+    const std::string segment = HugeSegment();
+    editor->appendLine(segment);
+    editor->viewChanged();
+    editor->setSelStart(static_cast<std::int64_t>(segment.size() / 2));
+    editor->viewport()->repaint();
+    double total = 0;
+    for (auto _ : state) {
+        const double start = CpuSeconds();
+        TypeCharacter(editor.get());
+        editor->viewport()->repaint();
+        const double seconds = CpuSeconds() - start;
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    if (editor->view().LineLength(0) !=
+        static_cast<std::int64_t>(segment.size() + state.iterations())) {
+        state.SkipWithError("the typed characters did not reach the view");
+    }
+    if (PlainTypeSeconds() > 0) {
+        state.counters["speedup"] =
+            PlainTypeSeconds() / (total / static_cast<double>(state.iterations()));
+    }
+}
+
+// QPlainTextEdit takes seconds for each of these, so its runs are few.
+BENCHMARK(BM_Load_QPlainTextEdit)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load_MessageEditor)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Type_QPlainTextEdit)
+    ->UseManualTime()
+    ->Iterations(Quick() ? 1 : 3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Type_MessageEditor)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
