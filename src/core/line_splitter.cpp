@@ -49,13 +49,7 @@ void LineSplitter::Feed(std::string_view bytes) {
 
 void LineSplitter::Finish() {
     if (pieceLength_ > 0) EndPiece();
-    if (front_ < pending_.size()) {
-        if (front_ == 0) {
-            sink_(std::move(pending_));
-        } else {
-            sink_(pending_.substr(front_));
-        }
-    }
+    if (front_ < pending_.size()) sink_(std::string_view(pending_).substr(front_));
     pending_ = std::string();
     front_ = 0;
     pieceLength_ = 0;
@@ -76,7 +70,7 @@ void LineSplitter::EndPiece() {
         const std::size_t length = pending_.size() - front_;
         if (p + 2 >= length) break;
         const std::size_t lineLength = p - 1 + terminatorLength;
-        sink_(std::string(pending_, front_, lineLength));
+        sink_(std::string_view(pending_).substr(front_, lineLength));
         front_ += lineLength;
     }
     DropConsumedFront();

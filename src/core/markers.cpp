@@ -5,30 +5,61 @@
 namespace segvane::core {
 namespace {
 
-using ByteTable = std::array<char, 256>;
+struct BytePair {
+    unsigned char from;
+    unsigned char to;
+};
+using Substitution = std::array<BytePair, 5>;
 
-// A byte-for-byte substitution table: identity except for the given pairs.
-constexpr ByteTable MakeTable(std::string_view from, std::string_view to) {
-    ByteTable table{};
-    for (int i = 0; i < 256; ++i) table[static_cast<std::size_t>(i)] = static_cast<char>(i);
-    for (std::size_t i = 0; i < from.size(); ++i) {
-        table[static_cast<unsigned char>(from[i])] = to[i];
+constexpr auto Byte(char c) {
+    return static_cast<unsigned char>(c);
+}
+
+constexpr Substitution kToMarkers = {{{'\r', Byte(kCrMarker)},
+                                      {'\n', Byte(kLfMarker)},
+                                      {'\f', Byte(kFfMarker)},
+                                      {'\v', Byte(kVtMarker)},
+                                      {0x1C, Byte(kFsMarker)}}};
+constexpr Substitution kFromMarkers = {{{Byte(kCrMarker), '\r'},
+                                        {Byte(kLfMarker), '\n'},
+                                        {Byte(kFfMarker), '\f'},
+                                        {Byte(kVtMarker), '\v'},
+                                        {Byte(kFsMarker), 0x1C}}};
+
+// Branch-free with the pairs as constants, so that the compiler turns the block loop below into
+// vector instructions: loading a large file spends much of its time here.
+template <const Substitution& pairs>
+constexpr unsigned char Substitute(unsigned char c) {
+    const auto flip = [c](const BytePair& pair) {
+        return static_cast<unsigned char>((pair.from ^ pair.to) &
+                                          -static_cast<int>(c == pair.from));
+    };
+    return c ^ flip(pairs[0]) ^ flip(pairs[1]) ^ flip(pairs[2]) ^ flip(pairs[3]) ^ flip(pairs[4]);
+}
+
+template <const Substitution& pairs>
+constexpr std::array<unsigned char, 256> MakeTable() {
+    std::array<unsigned char, 256> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        table[i] = Substitute<pairs>(static_cast<unsigned char>(i));
     }
     return table;
 }
 
-constexpr std::string_view kControlBytes = "\r\n\f\v\x1C";
-constexpr char kMarkerBytes[] = {kCrMarker, kLfMarker, kFfMarker, kVtMarker, kFsMarker};
-constexpr std::string_view kMarkers(kMarkerBytes, sizeof kMarkerBytes);
-
-constexpr ByteTable kToMarkers = MakeTable(kControlBytes, kMarkers);
-constexpr ByteTable kFromMarkers = MakeTable(kMarkers, kControlBytes);
-
-void AppendSubstituted(std::string& out, std::string_view text, const ByteTable& table) {
+template <const Substitution& pairs>
+void AppendSubstituted(std::string& out, std::string_view text) {
+    static constexpr std::array<unsigned char, 256> kTable = MakeTable<pairs>();
     const std::size_t old = out.size();
     out.append(text);
-    char* p = out.data() + old;
-    for (std::size_t i = 0; i < text.size(); ++i) p[i] = table[static_cast<unsigned char>(p[i])];
+    auto* p = reinterpret_cast<unsigned char*>(out.data() + old);
+    const std::size_t n = text.size();
+    constexpr std::size_t kBlock = 32;
+    std::size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        unsigned char* block = p + i;
+        for (std::size_t j = 0; j < kBlock; ++j) block[j] = Substitute<pairs>(block[j]);
+    }
+    for (; i < n; ++i) p[i] = kTable[p[i]];
 }
 
 constexpr char kCrLf[] = {kCrMarker, kLfMarker};
@@ -37,11 +68,11 @@ constexpr char kLfCr[] = {kLfMarker, kCrMarker};
 }  // namespace
 
 void AppendToMarkers(std::string& out, std::string_view bytes) {
-    AppendSubstituted(out, bytes, kToMarkers);
+    AppendSubstituted<kToMarkers>(out, bytes);
 }
 
 void AppendFromMarkers(std::string& out, std::string_view text) {
-    AppendSubstituted(out, text, kFromMarkers);
+    AppendSubstituted<kFromMarkers>(out, text);
 }
 
 std::string ToMarkers(std::string_view bytes) {

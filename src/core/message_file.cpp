@@ -11,7 +11,8 @@ namespace segvane::core {
 
 std::vector<std::string> SplitMessageFile(std::string_view fileBytes) {
     std::vector<std::string> lines;
-    LineSplitter splitter([&lines](std::string line) { lines.push_back(std::move(line)); });
+    LineSplitter splitter([&lines](std::string_view line) { lines.emplace_back(line); });
+    splitter.Reserve(fileBytes.size());
     splitter.Feed(fileBytes);
     splitter.Finish();
     return lines;

@@ -6,7 +6,6 @@
 #include <memory>
 #include <random>
 #include <system_error>
-#include <vector>
 
 #include "core/line_splitter.h"
 #include "core/markers.h"
@@ -122,12 +121,16 @@ FileResult ReadMessageFile(const std::string& path, MessageView& view) {
     const FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) return Failure("Cannot open", path, Reason(errno));
 
-    LineSplitter splitter([&view](std::string line) { view.AppendLine(std::move(line)); });
-    std::vector<char> chunk(kChunkBytes);
+    LineSplitter splitter([&view](std::string_view line) { view.AppendLine(std::string(line)); });
+    if (const std::uintmax_t size = fs::file_size(path, error); !error) {
+        splitter.Reserve(static_cast<std::size_t>(size));
+    }
+    // Not initialised: fread fills what is used.
+    const std::unique_ptr<char[]> chunk(new char[kChunkBytes]);
     std::size_t n = 0;
     errno = 0;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
-        splitter.Feed(std::string_view(chunk.data(), n));
+    while ((n = std::fread(chunk.get(), 1, kChunkBytes, file.get())) > 0) {
+        splitter.Feed(std::string_view(chunk.get(), n));
     }
     const int readError = std::ferror(file.get()) ? (errno ? errno : EIO) : 0;
     // After a read error the lines read so far stay, the text of the last one included.

@@ -44,7 +44,7 @@ Lines ReferenceSplit(std::string_view file) {
 
 Lines SplitInChunks(std::string_view file, const std::vector<std::size_t>& chunkSizes) {
     Lines lines;
-    LineSplitter splitter([&lines](std::string line) { lines.push_back(std::move(line)); });
+    LineSplitter splitter([&lines](std::string_view line) { lines.emplace_back(line); });
     std::size_t i = 0;
     while (!file.empty()) {
         const std::size_t n =
@@ -143,7 +143,7 @@ TEST(SplitMessageFile, MatchesTheStraightforwardSplitting) {
 
 TEST(LineSplitter, CanBeUsedForAnotherFileAfterFinish) {
     Lines lines;
-    LineSplitter splitter([&lines](std::string line) { lines.push_back(std::move(line)); });
+    LineSplitter splitter([&lines](std::string_view line) { lines.emplace_back(line); });
     splitter.Feed("A|1\rB|2\rC");
     splitter.Finish();
     splitter.Feed("D\nE\nF\n");

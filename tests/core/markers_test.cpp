@@ -31,6 +31,17 @@ TEST(Markers, EveryOtherByteStaysInBothDirections) {
             EXPECT_EQ(FromMarkers(one), one) << b;
         }
     }
+    // The same for all bytes in one text, long enough to be converted in blocks.
+    std::string all, toMarkers, fromMarkers;
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        const std::size_t control = controls.find(c), marker = markers.find(c);
+        all += c;
+        toMarkers += control == std::string::npos ? c : markers[control];
+        fromMarkers += marker == std::string::npos ? c : controls[marker];
+    }
+    EXPECT_EQ(ToMarkers(all), toMarkers);
+    EXPECT_EQ(FromMarkers(all), fromMarkers);
     // A marker byte standing in a file as data is indistinguishable from a marker.
     EXPECT_EQ(ToMarkers(markers), markers);
     EXPECT_EQ(FromMarkers(markers), controls);

@@ -21,11 +21,15 @@ namespace segvane::core {
 // is kept up to date as the text grows and shrinks instead of being searched for afresh.
 class LineSplitter {
 public:
-    using LineSink = std::function<void(std::string line)>;
+    // Receives each line as it is complete; the bytes stay valid only during the call.
+    using LineSink = std::function<void(std::string_view line)>;
     static constexpr std::size_t kMaxPieceBytes = 7999;
 
     explicit LineSplitter(LineSink sink);
 
+    // Room for a file of this many bytes, so that a long line is gathered without copying it
+    // again and again as it grows. Only a hint: memory that is not needed is never touched.
+    void Reserve(std::size_t fileBytes) { pending_.reserve(fileBytes); }
     void Feed(std::string_view bytes);
     // End of the file: the last piece is handled and the rest of the pending text becomes the
     // last line. The splitter is then ready for another file.

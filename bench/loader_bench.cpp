@@ -1,0 +1,280 @@
+// Loading a message file, against a plain pass over the same bytes that only counts LF bytes with
+// memchr, on three kinds of file: CR LF segments, CR-only segments, and one segment without any
+// terminator. The splitter must stay linear and within a small factor of the plain pass. Also the
+// caret report and the two selections deep inside a long view, against the same on a short view:
+// their cost must not grow with the number of lines.
+//
+// At the end the program prints each loader's speed as a fraction of its baseline's.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/caret.h"
+#include "core/line_splitter.h"
+#include "core/message_file.h"
+#include "core/message_file_io.h"
+#include "core/message_view.h"
+
+namespace {
+
+using namespace segvane::core;
+namespace fs = std::filesystem;
+
+bool Quick() {
+    static const bool quick = std::getenv("SEGVANE_BENCH_QUICK") != nullptr;
+    return quick;
+}
+
+std::size_t InputBytes() {
+    return Quick() ? (1u << 20) : (100u << 20);
+}
+
+// HL7 batch text: messages of a few segments of varied length, each segment ended by `end`.
+std::string MakeSegments(const std::string& end) {
+    const std::string segments[] = {
+        "MSH|^~\\&|LAB|GENERAL HOSPITAL|EHR|GENERAL HOSPITAL|20261211023000||ORU^R01|MSG",
+        "PID|1||123456^^^GH^MR~987654^^^SSA^SS||DOE^JOHN^Q^JR||19700101|M|||1 MAIN "
+        "ST^^TOWN^ST^12345",
+        "PV1|1|I|W^389^1^GH||||12345^SMITH^ANNA|||MED||||7|||12345^SMITH^ANNA|IN|V100",
+        "OBR|1|845439^LAB|1045813^LAB|1554-5^GLUCOSE^LN|||202612110200|||||||202612110215",
+        "OBX|1|NM|1554-5^GLUCOSE^LN||182|mg/dl|70-105|H|||F",
+        "NTE|1||Specimen slightly hemolysed; result may be affected.",
+    };
+    std::string text;
+    text.reserve(InputBytes() + 256);
+    for (std::size_t i = 0; text.size() < InputBytes(); ++i) {
+        const std::string& segment = segments[i % std::size(segments)];
+        text += segment;
+        if (i % std::size(segments) == 0) text += std::to_string(i);
+        text += end;
+    }
+    return text;
+}
+
+// One segment of base64-like text without CR or LF, as an embedded document gives.
+std::string MakeUnterminated() {
+    static constexpr char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text = "OBX|1|ED|PDF^Report||^application^pdf^Base64^";
+    while (text.size() < InputBytes()) text += kAlphabet[(text.size() * 7) % 64];
+    return text;
+}
+
+struct Input {
+    const char* name;
+    std::string bytes;
+    std::string path;  // the same bytes in a file
+};
+
+std::vector<Input>& Inputs() {
+    static std::vector<Input> inputs = [] {
+        std::vector<Input> made;
+        made.push_back({"CR LF segments", MakeSegments("\r\n"), {}});
+        made.push_back({"CR segments", MakeSegments("\r"), {}});
+        made.push_back({"no terminator", MakeUnterminated(), {}});
+        for (Input& input : made) {
+            input.path = (fs::temp_directory_path() /
+                          ("segvane-loader-bench-" + std::to_string(&input - made.data()) + ".hl7"))
+                             .string();
+            std::ofstream(input.path, std::ios::binary) << input.bytes;
+        }
+        return made;
+    }();
+    return inputs;
+}
+
+std::size_t CountLf(const char* data, std::size_t size) {
+    std::size_t count = 0;
+    const char* end = data + size;
+    while (const void* hit = std::memchr(data, '\n', static_cast<std::size_t>(end - data))) {
+        ++count;
+        data = static_cast<const char*>(hit) + 1;
+    }
+    return count;
+}
+
+constexpr std::size_t kChunkBytes = 1 << 20;
+
+void SetBytes(benchmark::State& state, const Input& input) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.bytes.size()));
+}
+
+// --- In memory -------------------------------------------------------------------------------
+
+void BM_CountLfInMemory(benchmark::State& state, const Input* input) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CountLf(input->bytes.data(), input->bytes.size()));
+    }
+    SetBytes(state, *input);
+}
+
+void BM_SplitMessageFile(benchmark::State& state, const Input* input) {
+    for (auto _ : state) benchmark::DoNotOptimize(SplitMessageFile(input->bytes));
+    SetBytes(state, *input);
+}
+
+// The splitter alone, fed in read-sized chunks, handing each line to a sink that only looks at it.
+void BM_LineSplitter(benchmark::State& state, const Input* input) {
+    std::size_t lines = 0;
+    LineSplitter splitter([&lines](std::string_view line) {
+        benchmark::DoNotOptimize(line.data());
+        ++lines;
+    });
+    const std::string_view bytes = input->bytes;
+    for (auto _ : state) {
+        splitter.Reserve(bytes.size());
+        for (std::size_t at = 0; at < bytes.size(); at += kChunkBytes) {
+            splitter.Feed(bytes.substr(at, kChunkBytes));
+        }
+        splitter.Finish();
+    }
+    benchmark::DoNotOptimize(lines);
+    SetBytes(state, *input);
+}
+
+// --- From the file ---------------------------------------------------------------------------
+
+void BM_CountLfInFile(benchmark::State& state, const Input* input) {
+    std::vector<char> chunk(kChunkBytes);
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(input->path.c_str(), "rb");
+        std::size_t count = 0, n = 0;
+        while ((n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
+            count += CountLf(chunk.data(), n);
+        }
+        std::fclose(file);
+        benchmark::DoNotOptimize(count);
+    }
+    SetBytes(state, *input);
+}
+
+// Reading the whole file into memory, as anything that keeps the bytes must, then counting.
+void BM_ReadWholeFile(benchmark::State& state, const Input* input) {
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(input->path.c_str(), "rb");
+        std::string bytes(input->bytes.size(), '\0');
+        const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        benchmark::DoNotOptimize(CountLf(bytes.data(), n));
+    }
+    SetBytes(state, *input);
+}
+
+void BM_ReadMessageFile(benchmark::State& state, const Input* input) {
+    for (auto _ : state) {
+        MessageView view;
+        if (!ReadMessageFile(input->path, view).ok) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(view.LineCount());
+    }
+    SetBytes(state, *input);
+}
+
+// --- Caret arithmetic deep in a long view ----------------------------------------------------
+
+// A view of `lines` segments; the caret in the middle of the PID line at the end.
+const MessageView& ViewOf(Offset lines) {
+    static std::map<Offset, MessageView> views;
+    MessageView& view = views[lines];
+    if (view.LineCount() == 0) {
+        for (Offset i = 0; i < lines; ++i) {
+            view.AppendLine(i % 2 == 0 ? "MSH|^~\\&|LAB|GH|EHR|GH|20261211||ORU^R01|42|P|2.3\xAB"
+                                       : "PID|1||123^^^H~456||DOE^JOHN^Q||19700101|M\xAB");
+        }
+        view.SetSelStart(view.LineStart(lines - 1) + 22);
+    }
+    return view;
+}
+
+Offset LongViewLines() {
+    return Quick() ? 10'000 : 1'000'000;
+}
+
+void BM_CaretArithmetic(benchmark::State& state) {
+    const MessageView& view = ViewOf(state.range(0));
+    for (auto _ : state) {
+        const CaretReport r = MakeCaretReport(view, "2.3");
+        benchmark::DoNotOptimize(SelectField(view, r.row, r.col, r.position));
+        benchmark::DoNotOptimize(SelectComponent(view, r.row, r.col, r.position, "2.3"));
+    }
+}
+
+// Prints the runs as usual and remembers each one's speed for the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const auto found = run.counters.find("bytes_per_second");
+            if (found != run.counters.end()) speeds[run.benchmark_name()] = found->second;
+            times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> speeds;
+    std::map<std::string, double> times;
+};
+
+std::string Name(const char* what, const Input& input) {
+    return std::string(what) + "/" + input.name;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (const Input& input : Inputs()) {
+        benchmark::RegisterBenchmark(Name("CountLfInMemory", input).c_str(), BM_CountLfInMemory,
+                                     &input)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(Name("LineSplitter", input).c_str(), BM_LineSplitter, &input)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(Name("SplitMessageFile", input).c_str(), BM_SplitMessageFile,
+                                     &input)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(Name("CountLfInFile", input).c_str(), BM_CountLfInFile, &input)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(Name("ReadWholeFile", input).c_str(), BM_ReadWholeFile, &input)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(Name("ReadMessageFile", input).c_str(), BM_ReadMessageFile,
+                                     &input)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("CaretArithmetic", BM_CaretArithmetic)
+        ->Arg(1000)
+        ->Arg(LongViewLines());
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nSpeed as a fraction of the baseline's, CPU time (target: at least 0.25)\n");
+    for (const Input& input : Inputs()) {
+        const auto ratio = [&](const char* loader, const char* baseline) {
+            const double base = reporter.speeds[Name(baseline, input)];
+            return base > 0 ? reporter.speeds[Name(loader, input)] / base : 0.0;
+        };
+        std::printf(
+            "  %s\n    of CountLfInMemory: LineSplitter %.3f, SplitMessageFile %.3f\n"
+            "    ReadMessageFile: of CountLfInFile %.3f, of ReadWholeFile %.3f\n",
+            input.name, ratio("LineSplitter", "CountLfInMemory"),
+            ratio("SplitMessageFile", "CountLfInMemory"), ratio("ReadMessageFile", "CountLfInFile"),
+            ratio("ReadMessageFile", "ReadWholeFile"));
+        std::error_code ignored;
+        fs::remove(input.path, ignored);
+    }
+    const double shortView = reporter.times["CaretArithmetic/1000"];
+    const std::string longName = "CaretArithmetic/" + std::to_string(LongViewLines());
+    if (shortView > 0) {
+        std::printf("Caret arithmetic at the end of %s lines / of 1000 lines: %.2f\n",
+                    std::to_string(LongViewLines()).c_str(), reporter.times[longName] / shortView);
+    }
+    return 0;
+}
