@@ -23,8 +23,9 @@ constexpr PatternBytes kPatternBytes[] = {{kCrMarker, kLfMarker, 2},
                                           {kLfMarker, '\0', 1},
                                           {kCrMarker, '\0', 1}};
 
-// Consumed text is dropped from the front of the buffer only when at least this much has gathered
-// and it is no less than what stays, so every byte is moved a bounded number of times.
+// Consumed text is dropped from the front of the buffer, before a chunk is added, only when at
+// least this much has gathered and it is no less than what stays, so every byte is moved a bounded
+// number of times.
 constexpr std::size_t kCompactThreshold = 64 * 1024;
 
 }  // namespace
@@ -32,6 +33,10 @@ constexpr std::size_t kCompactThreshold = 64 * 1024;
 LineSplitter::LineSplitter(LineSink sink) : sink_(std::move(sink)) {}
 
 void LineSplitter::Feed(std::string_view bytes) {
+    // The whole chunk is converted at once; the pending text then grows over it piece by piece.
+    // Piece ends are LF bytes of the file, which the raw bytes still tell from marker bytes.
+    DropConsumedFront();
+    AppendToMarkers(pending_, bytes);
     while (!bytes.empty()) {
         const std::size_t room = kMaxPieceBytes - pieceLength_;
         std::size_t n = std::min(room, bytes.size());
@@ -40,7 +45,7 @@ void LineSplitter::Feed(std::string_view bytes) {
             n = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
             pieceEnds = true;
         }
-        AppendToMarkers(pending_, bytes.substr(0, n));
+        end_ += n;
         pieceLength_ += n;
         bytes.remove_prefix(n);
         if (pieceEnds) EndPiece();
@@ -49,9 +54,10 @@ void LineSplitter::Feed(std::string_view bytes) {
 
 void LineSplitter::Finish() {
     if (pieceLength_ > 0) EndPiece();
-    if (front_ < pending_.size()) sink_(std::string_view(pending_).substr(front_));
+    if (front_ < end_) sink_(std::string_view(pending_).substr(front_, end_ - front_));
     pending_ = std::string();
     front_ = 0;
+    end_ = 0;
     pieceLength_ = 0;
     searches_ = {};
 }
@@ -67,16 +73,19 @@ void LineSplitter::EndPiece() {
         // 1-based, the occurrence is at p = at - front_ + 1 of a pending text of length L; it is
         // split off only when p < L - 2.
         const std::size_t p = at - front_ + 1;
-        const std::size_t length = pending_.size() - front_;
+        const std::size_t length = end_ - front_;
         if (p + 2 >= length) break;
         const std::size_t lineLength = p - 1 + terminatorLength;
         sink_(std::string_view(pending_).substr(front_, lineLength));
         front_ += lineLength;
     }
-    DropConsumedFront();
 }
 
 LineSplitter::Pattern LineSplitter::ChooseTerminator() {
+    // A CR LF pair already known to be in the pending text wins without any search: in a CR LF
+    // file that is every piece after the first.
+    const Search& crLf = searches_[kCrLf];
+    if (crLf.found != kNpos && crLf.found >= front_) return kCrLf;
     // A two-byte pattern can only occur where both markers do, so the cheap one-byte searches
     // decide first whether the pairs need looking for.
     const bool cr = Find(kCr) != kNpos;
@@ -98,8 +107,8 @@ std::size_t LineSplitter::Find(Pattern pattern) {
     if (search.found != kNpos && search.found >= front_) return search.found;
     const PatternBytes& bytes = kPatternBytes[pattern];
     const char* data = pending_.data();
-    // Occurrences may start at indexes up to end - length.
-    const std::size_t end = pending_.size() + 1 - std::min(bytes.length, pending_.size() + 1);
+    // Occurrences may start at indexes up to end_ - length.
+    const std::size_t end = end_ + 1 - std::min(bytes.length, end_ + 1);
     std::size_t from = std::max(search.next, front_);
     search.found = kNpos;
     while (from < end) {
@@ -120,6 +129,7 @@ std::size_t LineSplitter::Find(Pattern pattern) {
 void LineSplitter::DropConsumedFront() {
     if (front_ < kCompactThreshold || front_ < pending_.size() - front_) return;
     pending_.erase(0, front_);
+    end_ -= front_;
     for (Search& search : searches_) {
         search.next = search.next > front_ ? search.next - front_ : 0;
         search.found =

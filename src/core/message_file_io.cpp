@@ -121,9 +121,10 @@ FileResult ReadMessageFile(const std::string& path, MessageView& view) {
     const FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) return Failure("Cannot open", path, Reason(errno));
 
-    LineSplitter splitter([&view](std::string_view line) { view.AppendLine(std::string(line)); });
+    LineSplitter splitter([&view](std::string_view line) { view.AppendLine(line); });
     if (const std::uintmax_t size = fs::file_size(path, error); !error) {
         splitter.Reserve(static_cast<std::size_t>(size));
+        view.Reserve(static_cast<Offset>(size), 0);
     }
     // Not initialised: fread fills what is used.
     const std::unique_ptr<char[]> chunk(new char[kChunkBytes]);

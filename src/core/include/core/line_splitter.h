@@ -50,8 +50,11 @@ private:
     void DropConsumedFront();
 
     LineSink sink_;
-    std::string pending_;  // the pending text starts at front_
+    // The pending text is pending_[front_, end_); after it come the converted bytes of the
+    // current chunk that no piece has reached yet.
+    std::string pending_;
     std::size_t front_ = 0;
+    std::size_t end_ = 0;
     std::size_t pieceLength_ = 0;  // bytes of the current piece appended so far
     std::array<Search, kPatternCount> searches_{};
 };
