@@ -159,6 +159,22 @@ private slots:
         QCOMPARE(editor->view().SelectedText(), std::string("SMITH"));
     }
 
+    void dragAfterADoubleClickSelectsWholeWords() {
+        auto editor = ShowEditor({"PID|1||SMITH^JOHN"});
+        QVERIFY(editor);
+        QWindow* window = editor->windowHandle();
+        const QPoint inSmith = InWindow(*editor, CellCentre(*editor, 9));
+        QTest::mouseClick(window, Qt::LeftButton, {}, inSmith);
+        // The second press of a double click, held down and dragged into JOHN. QTest moves its
+        // clock on after every click so as not to make double clicks; this one is meant.
+        QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+        QTest::mousePress(window, Qt::LeftButton, {}, inSmith);
+        QTest::mouseMove(window, InWindow(*editor, CellCentre(*editor, 14)));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, InWindow(*editor, CellCentre(*editor, 14)));
+        QCOMPARE(editor->view().SelectedText(), std::string("SMITH^JOHN"));
+        QCOMPARE(editor->view().Anchor(), 7);
+    }
+
     void everyButtonIsReported() {
         auto editor = ShowEditor({"abc"});
         QVERIFY(editor);
