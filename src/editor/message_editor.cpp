@@ -33,6 +33,7 @@ constexpr int kTextMargin = 2;     // pixels between the frame and column 0
 constexpr int kDragScrollMs = 50;  // repeat of the scrolling while a drag is outside the view
 constexpr Offset kHeaderLookBack = 5000;  // lines searched upwards for the governing MSH
 constexpr int kMinPointSize = 4;
+constexpr int kMaxPointSize = 96;
 
 int ToInt(Offset v) {
     return static_cast<int>(std::clamp<Offset>(v, 0, INT_MAX));
@@ -135,16 +136,19 @@ void MessageEditor::selectAll() {
 }
 
 void MessageEditor::zoomIn() {
+    if (baseSize() + zoomSteps_ + 1 > kMaxPointSize) return;
     ++zoomSteps_;
     applyFont();
 }
 
 void MessageEditor::zoomOut() {
-    const bool byPoints = baseFont_.pointSizeF() > 0;
-    const qreal size = byPoints ? baseFont_.pointSizeF() : baseFont_.pixelSize();
-    if (size + zoomSteps_ - 1 < kMinPointSize) return;
+    if (baseSize() + zoomSteps_ - 1 < kMinPointSize) return;
     --zoomSteps_;
     applyFont();
+}
+
+qreal MessageEditor::baseSize() const {
+    return baseFont_.pointSizeF() > 0 ? baseFont_.pointSizeF() : baseFont_.pixelSize();
 }
 
 void MessageEditor::resetZoom() {
@@ -250,10 +254,11 @@ void MessageEditor::ensureCaretVisible() {
 
 void MessageEditor::applyFont() {
     QFont zoomed = baseFont_;
+    const qreal size = std::clamp<qreal>(baseSize() + zoomSteps_, kMinPointSize, kMaxPointSize);
     if (baseFont_.pointSizeF() > 0) {
-        zoomed.setPointSizeF(std::max<qreal>(kMinPointSize, baseFont_.pointSizeF() + zoomSteps_));
+        zoomed.setPointSizeF(size);
     } else {
-        zoomed.setPixelSize(std::max(kMinPointSize, baseFont_.pixelSize() + zoomSteps_));
+        zoomed.setPixelSize(static_cast<int>(size));
     }
     cellFont_ = std::make_unique<CellFont>(zoomed);
     updateLayout();
@@ -583,7 +588,11 @@ void MessageEditor::wheelEvent(QWheelEvent* event) {
 
 void MessageEditor::contextMenuEvent(QContextMenuEvent* event) {
     std::unique_ptr<QMenu> menu(createContextMenu(this));
-    menu->exec(event->globalPos());
+    // From the keyboard's menu key the menu opens at the caret, not where the pointer rests.
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard
+                          ? viewport()->mapToGlobal(cellRect(view_.Caret()).bottomLeft())
+                          : event->globalPos();
+    menu->exec(at);
 }
 
 // --- Focus, timers, style ---------------------------------------------------------------------

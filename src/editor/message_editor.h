@@ -103,6 +103,7 @@ private:
     void afterCaretMove(bool keepStickyColumn = false);
     void dragTo(QPoint pos);
     void applyFont();
+    qreal baseSize() const;  // the unzoomed font size, in points or else in pixels
     void scheduleLayout();
     void updateLayout();
     void ensureLayout();
