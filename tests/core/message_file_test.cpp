@@ -20,7 +20,7 @@ TEST(JoinForSave, LoadingThenSavingGivesTheFileBack) {
         "MSH|^~\\&|A\r\nPID|1\r\n",
         "\x0BMSH|1\rPID|2\r\x1C\r\x0BMSH|3\rPID|4\r\x1C\r",
         "a\rb\r",
-        std::string("A|\0x\r\nB|\f\n\rC", 14),
+        std::string("A|\0x\r\nB|\f\n\rC", 12),
         std::string(20000, 'x') + "\r\n" + std::string(9000, 'y'),
     };
     MessageView view;
