@@ -1,6 +1,7 @@
 // Keyboard input: caret movement and selection, typing and deleting in the model's offsets
 // (a line break counts two), undo and redo, and the key release signal.
 
+#include <QScrollBar>
 #include <QTest>
 
 #include "editor_test_support.h"
@@ -92,6 +93,32 @@ private slots:
         QTest::keyClick(editor.get(), Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(editor->view().Caret(), editor->view().PreviousWordBoundary(next));
         QCOMPARE(editor->view().Anchor(), next);
+    }
+
+    void pageKeysAndCtrlArrowsScroll() {
+        std::vector<std::string> lines(300, "OBX|1|NM|");
+        auto editor = ShowEditor(lines);
+        QVERIFY(editor);
+        const Offset page = editor->verticalScrollBar()->pageStep();
+        QVERIFY(page > 2);
+        QTest::keyClick(editor.get(), Qt::Key_PageDown);
+        QCOMPARE(editor->view().LineOfOffset(editor->view().Caret()), page);
+        QCOMPARE(editor->firstVisibleLine(), page);  // the text moved a page with the caret
+        QTest::keyClick(editor.get(), Qt::Key_PageDown, Qt::ShiftModifier);
+        QCOMPARE(editor->view().LineOfOffset(editor->view().Caret()), 2 * page);
+        QCOMPARE(editor->view().Anchor(), editor->view().LineStart(page));
+        QTest::keyClick(editor.get(), Qt::Key_PageUp);
+        QCOMPARE(editor->view().LineOfOffset(editor->view().Caret()), page);
+
+        // Ctrl+Up and Ctrl+Down scroll by a line and leave the caret alone.
+        const Offset caret = editor->view().Caret();
+        const Offset top = editor->firstVisibleLine();
+        QTest::keyClick(editor.get(), Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(editor->firstVisibleLine(), top + 1);
+        QTest::keyClick(editor.get(), Qt::Key_Up, Qt::ControlModifier);
+        QTest::keyClick(editor.get(), Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(editor->firstVisibleLine(), top - 1);
+        QCOMPARE(editor->view().Caret(), caret);
     }
 
     void everyReleaseIsReportedAfterThePress() {
