@@ -78,8 +78,8 @@ void MessageEditor::clear() {
     viewChanged();
 }
 
-void MessageEditor::appendLine(std::string text) {
-    view_.AppendLine(std::move(text));
+void MessageEditor::appendLine(std::string_view text) {
+    view_.AppendLine(text);
     scheduleLayout();
 }
 

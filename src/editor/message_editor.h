@@ -4,7 +4,7 @@
 #include <QBasicTimer>
 #include <QPoint>
 #include <memory>
-#include <string>
+#include <string_view>
 
 #include "core/message_view.h"
 #include "core/types.h"
@@ -37,8 +37,8 @@ public:
     void viewChanged();
 
     // View operations that keep the widget up to date by themselves.
-    void clear();                       // also scrolls back to the top
-    void appendLine(std::string text);  // cheap: the widget catches up once, later
+    void clear();                            // also scrolls back to the top
+    void appendLine(std::string_view text);  // cheap: the widget catches up once, later
     core::Offset selStart() const { return view_.SelStart(); }
     core::Offset selLength() const { return view_.SelLength(); }
     void setSelStart(core::Offset v);   // caret at v, nothing selected, scrolled into view
