@@ -168,9 +168,20 @@ void BM_ReadWholeFile(benchmark::State& state, const Input* input) {
     SetBytes(state, *input);
 }
 
+// Into a new view each time: the first load of a run, which also pays for fresh memory.
 void BM_ReadMessageFile(benchmark::State& state, const Input* input) {
     for (auto _ : state) {
         MessageView view;
+        if (!ReadMessageFile(input->path, view).ok) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(view.LineCount());
+    }
+    SetBytes(state, *input);
+}
+
+// Into the same view again and again, as the editor's one view takes every file opened.
+void BM_ReadMessageFileAgain(benchmark::State& state, const Input* input) {
+    MessageView view;
+    for (auto _ : state) {
         if (!ReadMessageFile(input->path, view).ok) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(view.LineCount());
     }
@@ -241,6 +252,9 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(Name("ReadWholeFile", input).c_str(), BM_ReadWholeFile, &input)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(Name("ReadMessageFileAgain", input).c_str(),
+                                     BM_ReadMessageFileAgain, &input)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(Name("ReadMessageFile", input).c_str(), BM_ReadMessageFile,
                                      &input)
             ->Unit(benchmark::kMillisecond);
@@ -261,12 +275,14 @@ int main(int argc, char** argv) {
             const double base = reporter.speeds[Name(baseline, input)];
             return base > 0 ? reporter.speeds[Name(loader, input)] / base : 0.0;
         };
-        std::printf(
-            "  %s\n    of CountLfInMemory: LineSplitter %.3f, SplitMessageFile %.3f\n"
-            "    ReadMessageFile: of CountLfInFile %.3f, of ReadWholeFile %.3f\n",
-            input.name, ratio("LineSplitter", "CountLfInMemory"),
-            ratio("SplitMessageFile", "CountLfInMemory"), ratio("ReadMessageFile", "CountLfInFile"),
-            ratio("ReadMessageFile", "ReadWholeFile"));
+        std::printf("  %s\n    of CountLfInMemory: LineSplitter %.3f, SplitMessageFile %.3f\n",
+                    input.name, ratio("LineSplitter", "CountLfInMemory"),
+                    ratio("SplitMessageFile", "CountLfInMemory"));
+        for (const char* baseline : {"CountLfInFile", "ReadWholeFile"}) {
+            std::printf("    of %s: ReadMessageFile %.3f, ReadMessageFileAgain %.3f\n", baseline,
+                        ratio("ReadMessageFile", baseline),
+                        ratio("ReadMessageFileAgain", baseline));
+        }
         std::error_code ignored;
         fs::remove(input.path, ignored);
     }

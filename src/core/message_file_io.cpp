@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kChunkBytes = 1 << 20;
+constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr int kMaxSymlinkDepth = 40;
 
 WriteFault injectedFault = WriteFault::None;
