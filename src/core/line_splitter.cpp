@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "core/markers.h"
@@ -31,6 +33,14 @@ constexpr std::size_t kCompactThreshold = 64 * 1024;
 }  // namespace
 
 LineSplitter::LineSplitter(LineSink sink) : sink_(std::move(sink)) {}
+
+void LineSplitter::Reserve(std::size_t fileBytes) {
+    try {
+        pending_.reserve(fileBytes);
+    } catch (const std::length_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+}
 
 void LineSplitter::Feed(std::string_view bytes) {
     // The whole chunk is converted at once; the pending text then grows over it piece by piece.

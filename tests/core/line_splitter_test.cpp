@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -139,6 +140,15 @@ TEST(SplitMessageFile, MatchesTheStraightforwardSplitting) {
         ASSERT_EQ(SplitMessageFile(file), expected) << "round " << round;
         ASSERT_EQ(SplitInChunks(file, chunks), expected) << "round " << round;
     }
+}
+
+TEST(LineSplitter, AnImpossibleSizeHintIsIgnored) {
+    Lines lines;
+    LineSplitter splitter([&lines](std::string_view line) { lines.emplace_back(line); });
+    splitter.Reserve(std::numeric_limits<std::size_t>::max());
+    splitter.Feed("A|1\rB|2\rC|3\r");
+    splitter.Finish();
+    EXPECT_EQ(lines, (Lines{"A|1" + kCr, "B|2" + kCr, "C|3" + kCr}));
 }
 
 TEST(LineSplitter, CanBeUsedForAnotherFileAfterFinish) {

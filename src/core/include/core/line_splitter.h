@@ -28,8 +28,9 @@ public:
     explicit LineSplitter(LineSink sink);
 
     // Room for a file of this many bytes, so that a long line is gathered without copying it
-    // again and again as it grows. Only a hint: memory that is not needed is never touched.
-    void Reserve(std::size_t fileBytes) { pending_.reserve(fileBytes); }
+    // again and again as it grows. Only a hint: memory that is not needed is never touched, and
+    // when the system refuses that much at once, the text grows as it comes.
+    void Reserve(std::size_t fileBytes);
     void Feed(std::string_view bytes);
     // End of the file: the last piece is handled and the rest of the pending text becomes the
     // last line. The splitter is then ready for another file.
