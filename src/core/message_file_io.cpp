@@ -154,8 +154,14 @@ FileResult WriteMessageFile(const std::string& path, const MessageView& view) {
         if (std::string why = NotARegularFile(status); !why.empty()) {
             return Failure("Cannot save", path, why);
         }
-        // Replacing the file by a new one would get round its being read-only: ask the system
-        // whether it may be written to, without changing it.
+        // Replacing the file by a new one would get round its being read-only. A file that
+        // grants nobody write permission is left alone even where the system would let this user
+        // write it (root); otherwise ask the system, without changing the file.
+        constexpr fs::perms kAnyWrite =
+            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        if ((status.permissions() & kAnyWrite) == fs::perms::none) {
+            return Failure("Cannot save", path, "Read-only file");
+        }
         errno = 0;
         if (!FilePtr(std::fopen(target.string().c_str(), "ab"))) {
             return Failure("Cannot save", path, Reason(errno));

@@ -159,15 +159,14 @@ TEST_F(MessageFileIoTest, WriteRefusesWhatIsNoWritableRegularFile) {
     }
     EXPECT_TRUE(fs::is_directory(folder_ / "folder"));
 
-    // A read-only file stays as it is (unless the system lets this user write anything).
+    // A read-only file stays as it is, also for a user the system lets write anything.
     const std::string readOnly = Make("ro.hl7", "keep");
-    fs::permissions(readOnly, fs::perms::owner_read);
-    if (std::ofstream(readOnly, std::ios::app))
-        GTEST_SKIP() << "running with rights to write anything";
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read);
     const FileResult result = WriteMessageFile(readOnly, view);
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("Permission denied"), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find("Read-only file"), std::string::npos) << result.error;
     EXPECT_EQ(Contents(readOnly), "keep");
+    EXPECT_EQ(fs::status(readOnly).permissions(), fs::perms::owner_read | fs::perms::group_read);
 }
 
 }  // namespace
