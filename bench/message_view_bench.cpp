@@ -125,6 +125,33 @@ void BM_TypeInLongLine_View(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeInLongLine_View);
 
+// The same keystroke followed by reading the whole line back, as a repaint of that line does:
+// the read moves the gap out of the line again.
+void BM_TypeInLongLineThenRead_View(benchmark::State& state) {
+    MessageView view;
+    view.AppendLine(std::string(LongLineBytes(), 'Q'));
+    Offset at = static_cast<Offset>(LongLineBytes() / 2);
+    for (auto _ : state) {
+        view.SetSelStart(at++);
+        view.InsertText("x");
+        benchmark::DoNotOptimize(view.Line(0).data());
+    }
+}
+BENCHMARK(BM_TypeInLongLineThenRead_View)->Unit(benchmark::kMicrosecond);
+
+// As a repaint that reads only the 200 columns on screen does.
+void BM_TypeInLongLineThenReadVisible_View(benchmark::State& state) {
+    MessageView view;
+    view.AppendLine(std::string(LongLineBytes(), 'Q'));
+    Offset at = static_cast<Offset>(LongLineBytes() / 2);
+    for (auto _ : state) {
+        view.SetSelStart(at);
+        view.InsertText("x");
+        benchmark::DoNotOptimize(view.LinePart(0, at++ - 100, 200).data());
+    }
+}
+BENCHMARK(BM_TypeInLongLineThenReadVisible_View);
+
 void BM_TypeInLongLine_String(benchmark::State& state) {
     std::string line(LongLineBytes(), 'Q');
     const std::size_t middle = LongLineBytes() / 2;

@@ -2,10 +2,10 @@
 
 namespace segvane::core {
 
-std::string_view LineBuffer::Line(std::ptrdiff_t i) const {
-    const std::ptrdiff_t length = Length(i);
-    if (length == 0) return {};
-    return {bytes_.RangePointer(Start(i), length), static_cast<std::size_t>(length)};
+std::string_view LineBuffer::Part(std::ptrdiff_t i, std::ptrdiff_t col,
+                                  std::ptrdiff_t count) const {
+    if (count == 0) return {};
+    return {bytes_.RangePointer(Start(i) + col, count), static_cast<std::size_t>(count)};
 }
 
 void LineBuffer::Clear() {

@@ -26,7 +26,9 @@ public:
 
     // Line i's bytes, contiguous; valid until the next change. Reading a line may move the gap,
     // but only across that line's own bytes, so views of other lines stay valid.
-    std::string_view Line(std::ptrdiff_t i) const;
+    std::string_view Line(std::ptrdiff_t i) const { return Part(i, 0, Length(i)); }
+    // Bytes [col, col + count) of line i, contiguous; moves only those bytes.
+    std::string_view Part(std::ptrdiff_t i, std::ptrdiff_t col, std::ptrdiff_t count) const;
 
     void Clear();
     void Reserve(std::ptrdiff_t bytes, std::ptrdiff_t lines) {

@@ -37,6 +37,12 @@ std::string_view MessageView::Line(Offset i) const {
     return i >= 0 && i < LineCount() ? impl_->buffer.Line(i) : std::string_view{};
 }
 
+std::string_view MessageView::LinePart(Offset i, Offset col, Offset count) const {
+    const Offset length = LineLength(i);
+    col = std::clamp<Offset>(col, 0, length);
+    return impl_->buffer.Part(i, col, std::clamp<Offset>(count, 0, length - col));
+}
+
 Offset MessageView::LineLength(Offset i) const {
     return i >= 0 && i < LineCount() ? impl_->buffer.Length(i) : 0;
 }
@@ -66,10 +72,9 @@ std::string MessageView::SelectedText(const char* lineBreak) const {
     const Offset first = LineOfOffset(from);
     const Offset last = LineOfOffset(to);
     for (Offset i = first; i <= last; ++i) {
-        const std::string_view line = Line(i);
         const Offset begin = i == first ? from - LineStart(i) : 0;
         const Offset end = i == last ? to - LineStart(i) : LineLength(i);
-        text.append(line.substr(begin, end - begin));
+        text.append(LinePart(i, begin, end - begin));
         if (i != last) text.append(lineBreak);
     }
     return text;

@@ -212,5 +212,32 @@ TEST(MessageViewEditing, LineViewsSurviveReadingOtherLines) {
     EXPECT_EQ(secondAgain, "br_avo");
 }
 
+TEST(MessageViewEditing, LinePartsAreCutToTheLineAndStayValid) {
+    MessageView view = ViewOf({"0123456789", "abc"});
+    view.SetSelStart(5);
+    view.InsertText("_");  // "01234_56789", the gap after the '_'
+    struct Case {
+        Offset line, col, count;
+        const char* part;
+    };
+    const Case cases[] = {
+        {0, 0, 3, "012"},          {0, 4, 3, "4_5"}, {0, 8, 99, "789"},
+        {0, -2, 2, "01"},          {0, 11, 1, ""},   {0, 3, -1, ""},
+        {1, 1, 5, "bc"},           {2, 0, 1, ""},    {-1, 0, 1, ""},
+        {0, 0, 11, "01234_56789"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(view.LinePart(c.line, c.col, c.count), c.part) << c.line << "," << c.col;
+    }
+    // Parts that do not overlap stay valid while each other are read.
+    view.SetSelStart(3);
+    view.InsertText("+");  // "012+34_56789", the gap after the '+'
+    const std::string_view right = view.LinePart(0, 6, 6);
+    const std::string_view left = view.LinePart(0, 0, 5);
+    EXPECT_EQ(left, "012+3");
+    EXPECT_EQ(right, "_56789");
+    view.Check();
+}
+
 }  // namespace
 }  // namespace segvane::core

@@ -38,6 +38,11 @@ public:
     // Line i without its break; empty for an index out of range. The view stays valid until the
     // next edit (reading other lines does not invalidate it).
     std::string_view Line(Offset i) const;
+    // Bytes col..col + count of line i, cut to the line. Costs only those bytes whatever the
+    // line's length (Line(i) may move the bytes of the whole line after an edit inside it), so a
+    // repaint of a few columns of a huge line stays cheap. Valid until the next edit or the next
+    // read of an overlapping part of the same line.
+    std::string_view LinePart(Offset i, Offset col, Offset count) const;
     Offset LineLength(Offset i) const;  // 0 out of range
     Offset LineStart(Offset i) const;   // first offset of line i, clamped to 0..LineCount()-1
     Offset LineOfOffset(
