@@ -1,0 +1,95 @@
+#pragma once
+
+// Helpers shared by the main window tests: files, controls by name, menus and modal boxes driven
+// with real key and mouse events.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Unit1.h"
+#include "core/message_view.h"
+#include "message_editor.h"
+
+namespace segvane::test {
+
+inline QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The editor's lines as byte strings.
+inline QList<QByteArray> Lines(TForm1& form) {
+    const core::MessageView& view = form.Memo1()->view();
+    QList<QByteArray> lines;
+    for (core::Offset i = 0; i < view.LineCount(); ++i) {
+        const std::string_view line = view.Line(i);
+        lines.append(QByteArray(line.data(), static_cast<qsizetype>(line.size())));
+    }
+    return lines;
+}
+
+template <typename Control>
+Control* Find(QWidget& form, const char* name) {
+    Control* control = form.findChild<Control*>(QString::fromLatin1(name));
+    if (!control) qFatal("no control named %s", name);
+    return control;
+}
+
+inline QString Text(QWidget& form, const char* labelName) {
+    return Find<QLabel>(form, labelName)->text();
+}
+
+// Alt + the menu's access key, then the item's access key in the menu that opens.
+inline void ChooseMenuItem(QWidget& form, Qt::Key menuKey, Qt::Key itemKey) {
+    QTest::keyClick(&form, menuKey, Qt::AltModifier);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+    QTest::keyClick(QApplication::activePopupWidget(), itemKey);
+}
+
+// Runs handle on the next modal window once it is up (from inside its own event loop); gives up
+// after a few seconds so a missing box fails the test instead of hanging it.
+inline void OnNextModal(std::function<void(QWidget*)> handle) {
+    auto* timer = new QTimer;
+    auto ticks = std::make_shared<int>(0);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, ticks, handle] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal && ++*ticks < 500) return;
+        timer->stop();
+        timer->deleteLater();
+        if (modal) handle(modal);
+    });
+    timer->start();
+}
+
+// A shown main window, started with the given command-line arguments after the program name.
+inline std::unique_ptr<TForm1> StartForm(const QStringList& arguments = {}) {
+    auto form = std::make_unique<TForm1>(QStringList{QStringLiteral("segvane")} + arguments);
+    form->show();
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get())) qWarning("main window not active");
+    form->Memo1()->setFocus();
+    return form;
+}
+
+// A form whose Open dialog answers with the given path.
+inline void AnswerOpenDialog(TForm1& form, const QString& path) {
+    form.SetOpenDialog([path](QWidget*, const QString&) { return std::optional<QString>(path); });
+}
+
+}  // namespace segvane::test

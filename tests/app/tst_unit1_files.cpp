@@ -1,0 +1,273 @@
+// The main window's start-up, File > Open, File > Save and File > Save as, driven through the
+// real menus and keys.
+
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <unistd.h>
+
+#include "form_test_support.h"
+#include "segvane_application.h"
+
+using namespace segvane::test;
+
+Q_DECLARE_METATYPE(QList<QByteArray>)
+
+namespace {
+
+const QByteArray kCrFile = "A|1\rB|2\rC|3\r";
+
+QString StatusText(TForm1& form) { return form.statusBar()->currentMessage(); }
+
+}  // namespace
+
+class TestUnit1Files : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QString Fixture(const char* name, const QByteArray& bytes) {
+        const QString path = dir_.filePath(QString::fromLatin1(name));
+        WriteBytes(path, bytes);
+        return path;
+    }
+
+    // A window with the file loaded through File > Open, so that File > Save writes to it.
+    std::unique_ptr<TForm1> OpenThroughDialog(const QString& path) {
+        auto form = StartForm();
+        AnswerOpenDialog(*form, path);
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
+        return form;
+    }
+
+private slots:
+    void startUpWithoutArguments() {
+        auto form = StartForm();
+        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane"));
+        QCOMPARE(form->Memo1()->view().LineCount(), 0);
+        for (const char* label : {"lblCursorX", "lblCursorY", "lblPIS", "lblSelLen", "lblField",
+                                  "lblFieldName"}) {
+            QVERIFY2(Text(*form, label).isEmpty(), label);
+        }
+        QVERIFY(Find<QComboBox>(*form, "cboHL7Ver")->currentText().isEmpty());
+        QVERIFY(form->OpenDialogFileName().isEmpty());
+    }
+
+    void startUpWithOneArgumentLoadsIt() {
+        const QString path = Fixture("start.hl7", kCrFile);
+        auto form = StartForm({path});
+        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
+        QCOMPARE(Lines(*form), (QList<QByteArray>{"A|1\xAB", "B|2\xAB", "C|3\xAB"}));
+        // A file named on the command line is never the save target.
+        QVERIFY(form->OpenDialogFileName().isEmpty());
+    }
+
+    void startUpWithRelativeArgumentKeepsItInTheCaption() {
+        Fixture("relative.hl7", kCrFile);
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        auto form = StartForm({QStringLiteral("relative.hl7")});
+        QDir::setCurrent(previous);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - relative.hl7"));
+        QCOMPARE(form->Memo1()->view().LineCount(), 3);
+    }
+
+    void startUpWithTwoArgumentsLoadsNothing() {
+        const QString path = Fixture("two.hl7", kCrFile);
+        auto form = StartForm({path, path});
+        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane"));
+        QCOMPARE(form->Memo1()->view().LineCount(), 0);
+        QVERIFY(StatusText(*form).isEmpty());
+    }
+
+    void openShowsOneSegmentPerLine_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::newRow("CR") << kCrFile << QList<QByteArray>{"A|1\xAB", "B|2\xAB", "C|3\xAB"};
+        QTest::newRow("CR LF") << QByteArray("A|1\r\nB|2\r\nC|3\r\n")
+                               << QList<QByteArray>{"A|1\xAB\xAC", "B|2\xAB\xAC", "C|3\xAB\xAC"};
+        QTest::newRow("LF CR") << QByteArray("A|1\n\rB|2\n\rC|3\n\r")
+                               << QList<QByteArray>{"A|1\xAC\xAB", "B|2\xAC\xAB", "C|3\xAC\xAB"};
+        QTest::newRow("LF") << QByteArray("A|1\nB|2\nC|3\n")
+                            << QList<QByteArray>{"A|1\xAC", "B|2\xAC", "C|3\xAC"};
+        QTest::newRow("framed") << QByteArray("\x0bMSH|x\rPID|y\r\x1c\r")
+                                << QList<QByteArray>{"\x87MSH|x\xAB", "PID|y\xAB\xB6\xAB"};
+        QTest::newRow("two terminators, four bytes")
+            << QByteArray("a\rb\r") << QList<QByteArray>{"a\xAB"
+                                                         "b\xAB"};
+        QTest::newRow("last segment unterminated")
+            << QByteArray("A|1\rB|2\rC|3") << QList<QByteArray>{"A|1\xAB", "B|2\xAB", "C|3"};
+        QTest::newRow("form feed") << QByteArray("A\x0c|1\rB|2\rC|3\r")
+                                   << QList<QByteArray>{"A\x86|1\xAB", "B|2\xAB", "C|3\xAB"};
+        QTest::newRow("NUL kept") << QByteArray("A\0|1\r\nB|2\r\nC|3\r\n", 16)
+                                  << QList<QByteArray>{QByteArray("A\0|1\xAB\xAC", 6),
+                                                       "B|2\xAB\xAC", "C|3\xAB\xAC"};
+        QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{};
+    }
+    void openShowsOneSegmentPerLine() {
+        QFETCH(QByteArray, file);
+        QFETCH(QList<QByteArray>, lines);
+        const QString path = Fixture("open.hl7", file);
+        auto form = OpenThroughDialog(path);
+        QCOMPARE(Lines(*form), lines);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
+        QCOMPARE(form->OpenDialogFileName(), path);
+        QVERIFY(StatusText(*form).isEmpty());
+    }
+
+    void openOfWhatCannotBeReadSaysSo_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("missing") << dir_.filePath(QStringLiteral("missing.hl7"));
+        QTest::newRow("folder") << dir_.path();
+        QTest::newRow("device") << QStringLiteral("/dev/zero");
+    }
+    void openOfWhatCannotBeReadSaysSo() {
+        QFETCH(QString, path);
+        auto form = StartForm({Fixture("before.hl7", kCrFile)});
+        AnswerOpenDialog(*form, path);
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
+        QCOMPARE(form->Memo1()->view().LineCount(), 0);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
+        const QString prefix = QStringLiteral("Could not open %1: ").arg(path);
+        QVERIFY2(StatusText(*form).startsWith(prefix), qPrintable(StatusText(*form)));
+        QVERIFY(StatusText(*form).size() > prefix.size());  // a reason follows
+    }
+
+    void openCancelledChangesNothing() {
+        const QString first = Fixture("first.hl7", kCrFile);
+        auto form = OpenThroughDialog(first);
+        QString offeredLast;
+        form->SetOpenDialog([&offeredLast](QWidget*, const QString& last) {
+            offeredLast = last;
+            return std::optional<QString>();
+        });
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
+        QCOMPARE(offeredLast, first);
+        QCOMPARE(Lines(*form).size(), 3);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + first);
+        QCOMPARE(form->OpenDialogFileName(), first);
+    }
+
+    void saveAsSaysFeatureNotAvailable() {
+        const QString path = Fixture("saveas.hl7", kCrFile);
+        auto form = OpenThroughDialog(path);
+        bool shown = false;
+        OnNextModal([&shown](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Message"));
+            QCOMPARE(box->text(), QStringLiteral("Feature not available"));
+            QCOMPARE(box->icon(), QMessageBox::NoIcon);
+            QCOMPARE(box->buttons().size(), 1);
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            shown = true;
+        });
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_A);
+        QVERIFY(shown);
+        QCOMPARE(ReadBytes(path), kCrFile);
+        QCOMPARE(Lines(*form).size(), 3);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
+    }
+
+    void saveRightAfterOpenGivesTheFileBack() {
+        const QString path = Fixture("batch.hl7", ReadBytes(QStringLiteral(SEGVANE_SOURCE_DIR
+                                                                         "/examples/adt-oru-batch.hl7")));
+        const QByteArray before = ReadBytes(path);
+        QVERIFY(before.size() > 1000);
+        auto form = OpenThroughDialog(path);
+        QVERIFY(Lines(*form).size() > 20);
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
+        QCOMPARE(ReadBytes(path), before);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
+        QVERIFY(StatusText(*form).startsWith(QStringLiteral("Saved ")));
+    }
+
+    void enterInsideALineChangesNothingInTheFile() {
+        const QString path = Fixture("enter.hl7", kCrFile);
+        auto form = OpenThroughDialog(path);
+        QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(form->Memo1(), Qt::Key_Right);
+        QTest::keyClick(form->Memo1(), Qt::Key_Return);
+        QCOMPARE(Lines(*form), (QList<QByteArray>{"A", "|1\xAB", "B|2\xAB", "C|3\xAB"}));
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
+        QCOMPARE(ReadBytes(path), kCrFile);
+    }
+
+    void deletingATerminatorJoinsTwoSegments() {
+        const QString path = Fixture("join.hl7", kCrFile);
+        auto form = OpenThroughDialog(path);
+        QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(form->Memo1(), Qt::Key_End);
+        QTest::keyClick(form->Memo1(), Qt::Key_Backspace);
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
+        QCOMPARE(ReadBytes(path), QByteArray("A|1B|2\rC|3\r"));
+    }
+
+    void typedMarkerBecomesATerminator() {
+        const QString path = Fixture("typed.hl7", kCrFile);
+        auto form = OpenThroughDialog(path);
+        QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(form->Memo1(), Qt::Key_Right);
+        QTest::keyClicks(form->Memo1(), QStringLiteral("\u00ab"));
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
+        QCOMPARE(ReadBytes(path), QByteArray("A\r|1\rB|2\rC|3\r"));
+    }
+
+    void savingAnEmptyEditorEmptiesTheFile() {
+        const QString path = Fixture("empty.hl7", kCrFile);
+        auto form = OpenThroughDialog(path);
+        QTest::keyClick(form->Memo1(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(form->Memo1(), Qt::Key_Delete);
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
+        QCOMPARE(ReadBytes(path), QByteArray());
+    }
+
+    void saveWithoutAFileChosenInTheDialogWritesNothing() {
+        const QString path = Fixture("cmdline.hl7", kCrFile);
+        auto form = StartForm({path});
+        QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(form->Memo1(), QStringLiteral("ZZZ"));
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
+        QCOMPARE(ReadBytes(path), kCrFile);
+        QVERIFY2(StatusText(*form).startsWith(QStringLiteral("Nothing saved")),
+                 qPrintable(StatusText(*form)));
+    }
+
+    void saveThatCannotWriteLeavesTheFileAndSaysSo() {
+        const QString folder = dir_.filePath(QStringLiteral("gone"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/gone.hl7");
+        WriteBytes(path, kCrFile);
+        auto form = OpenThroughDialog(path);
+        QVERIFY(QDir(folder).removeRecursively());
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
+        QVERIFY(!QFile::exists(folder));
+        QVERIFY2(StatusText(*form).startsWith(QStringLiteral("Could not save %1: ").arg(path)),
+                 qPrintable(StatusText(*form)));
+        QCOMPARE(Lines(*form).size(), 3);
+    }
+
+    void saveToAReadOnlyFileLeavesItIntact() {
+        if (geteuid() == 0) QSKIP("the superuser may write any file");
+        const QString path = Fixture("readonly.hl7", kCrFile);
+        auto form = OpenThroughDialog(path);
+        QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(form->Memo1(), QStringLiteral("ZZZ"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
+        QCOMPARE(ReadBytes(path), kCrFile);
+        QVERIFY2(StatusText(*form).startsWith(QStringLiteral("Could not save %1: ").arg(path)),
+                 qPrintable(StatusText(*form)));
+    }
+};
+
+int main(int argc, char** argv) {
+    segvane::app::SegvaneApplication app(argc, argv);
+    TestUnit1Files test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_unit1_files.moc"
