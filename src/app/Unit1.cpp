@@ -91,7 +91,7 @@ void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
     {
         // The editor learns of the new lines even when reading throws (out of memory): the lines
         // read so far stay and the exception goes on to the event loop's display.
-        const auto reset = qScopeGuard([editor] { editor->viewReset(); });
+        const auto reset = qScopeGuard([editor] { editor->viewChanged(); });
         result = core::ReadMessageFile(LocalPath(fileName), editor->view());
     }
     const QString reason = QString::fromLocal8Bit(result.error.c_str());
@@ -136,13 +136,8 @@ void TForm1::Saveas1Click() {
 }
 
 void TForm1::LoadASCIICodes1Click() {
-    MessageEditor* editor = ui_->Memo1;
-    {
-        const auto reset = qScopeGuard([editor] { editor->viewReset(); });
-        core::MessageView& view = editor->view();
-        view.Clear();
-        for (int code = 1; code <= 255; ++code) view.AppendLine(core::AsciiCodeLine(code));
-    }
+    ui_->Memo1->clear();
+    for (int code = 1; code <= 255; ++code) ui_->Memo1->appendLine(core::AsciiCodeLine(code));
 }
 
 void TForm1::Exit1Click() { QCoreApplication::quit(); }

@@ -11,7 +11,11 @@
 #include "core/click_times.h"
 
 class QLabel;
+
+namespace segvane::editor {
 class MessageEditor;
+}
+using segvane::editor::MessageEditor;
 
 namespace Ui {
 class TForm1;
