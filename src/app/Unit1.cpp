@@ -68,15 +68,23 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     connect(ui_->Memo1, &MessageEditor::mousePressed, this, &TForm1::Memo1MouseDown);
     connect(ui_->Memo1, &MessageEditor::mouseReleased, this, &TForm1::Memo1MouseUp);
 
+    // The editor comes first in the tab order and has the focus when the window opens.
+    ui_->Memo1->setFocus();
     FormCreate(arguments);
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::SetClickClock(ClickClock clock) { clickClock_ = std::move(clock); }
-void TForm1::SetOpenDialog(OpenDialog dialog) { openDialog_ = std::move(dialog); }
+void TForm1::SetClickClock(ClickClock clock) {
+    clickClock_ = std::move(clock);
+}
+void TForm1::SetOpenDialog(OpenDialog dialog) {
+    openDialog_ = std::move(dialog);
+}
 
-MessageEditor* TForm1::Memo1() const { return ui_->Memo1; }
+MessageEditor* TForm1::Memo1() const {
+    return ui_->Memo1;
+}
 
 void TForm1::FormCreate(const QStringList& arguments) {
     setWindowTitle(QCoreApplication::applicationName());
@@ -121,9 +129,9 @@ void TForm1::Save1Click() {
     const core::FileResult result =
         core::WriteMessageFile(LocalPath(openDialogFileName_), ui_->Memo1->view());
     if (!result.ok) {
-        statusBar()->showMessage(tr("Could not save %1: %2. The file was left as it was.")
-                                     .arg(openDialogFileName_,
-                                          QString::fromLocal8Bit(result.error.c_str())));
+        statusBar()->showMessage(
+            tr("Could not save %1: %2. The file was left as it was.")
+                .arg(openDialogFileName_, QString::fromLocal8Bit(result.error.c_str())));
         return;
     }
     statusBar()->showMessage(tr("Saved %1").arg(openDialogFileName_));
@@ -140,14 +148,15 @@ void TForm1::LoadASCIICodes1Click() {
     for (int code = 1; code <= 255; ++code) ui_->Memo1->appendLine(core::AsciiCodeLine(code));
 }
 
-void TForm1::Exit1Click() { QCoreApplication::quit(); }
+void TForm1::Exit1Click() {
+    QCoreApplication::quit();
+}
 
 void TForm1::About1Click() {}
 
 void TForm1::UpdateCursorInfo(QLabel* colLabel, QLabel* rowLabel, QLabel* positionLabel,
                               MessageEditor* editor) {
-    const core::CaretReport report =
-        core::MakeCaretReport(editor->view(), ToBytes(VersionText()));
+    const core::CaretReport report = core::MakeCaretReport(editor->view(), ToBytes(VersionText()));
     rowLabel->setText(QString::number(report.row));
     colLabel->setText(QString::number(report.col));
     positionLabel->setText(QString::number(report.position));
@@ -190,20 +199,24 @@ void TForm1::Memo1MouseDown() {
     UpdateCursorInfo(ui_->lblCursorX, ui_->lblCursorY, ui_->lblPIS, ui_->Memo1);
 }
 
-void TForm1::Memo1MouseUp() { ShowSelLength(); }
+void TForm1::Memo1MouseUp() {
+    ShowSelLength();
+}
 
 void TForm1::ShowSelLength() {
     ui_->lblSelLen->setText(QString::number(ui_->Memo1->view().SelLength()));
 }
 
-QString TForm1::VersionText() const { return ui_->cboHL7Ver->currentText(); }
+QString TForm1::VersionText() const {
+    return ui_->cboHL7Ver->currentText();
+}
 
 std::optional<TForm1::RecordedCaret> TForm1::LastCaretReport() const {
     if (ui_->lblCursorX->text().isEmpty() || ui_->lblCursorY->text().isEmpty()) {
         return std::nullopt;
     }
-    return RecordedCaret{ui_->lblCursorY->text().toLongLong(),
-                         ui_->lblCursorX->text().toLongLong(), ui_->lblPIS->text().toLongLong()};
+    return RecordedCaret{ui_->lblCursorY->text().toLongLong(), ui_->lblCursorX->text().toLongLong(),
+                         ui_->lblPIS->text().toLongLong()};
 }
 
 void TForm1::SetSelection(std::int64_t selStart, std::int64_t selLength) {

@@ -13,7 +13,8 @@ SegvaneApplication::SegvaneApplication(int& argc, char** argv) : QApplication(ar
     QFont::insertSubstitutions(
         QStringLiteral("MS Sans Serif"),
         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
-         QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+         QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed"),
+         QStringLiteral("DejaVu Sans")});
 }
 
 bool SegvaneApplication::notify(QObject* receiver, QEvent* event) {

@@ -83,7 +83,6 @@ inline std::unique_ptr<TForm1> StartForm(const QStringList& arguments = {}) {
     form->show();
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get())) qWarning("main window not active");
-    form->Memo1()->setFocus();
     return form;
 }
 

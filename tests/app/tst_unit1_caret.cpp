@@ -261,8 +261,12 @@ private slots:
         auto form = StartWithMessage();
         form->SetClickClock([this] { return now_ += 100; });
         // H of 123^^^H~456: the component bounded by ^ and ~ widens to the whole repetition.
-        QTest::mouseDClick(form->Memo1()->viewport(), Qt::LeftButton, {},
-                           PointOf(form->Memo1(), 57));
+        // What the window system delivers: press, release, double-click press, release.
+        QWidget* viewport = form->Memo1()->viewport();
+        const QPoint h = PointOf(form->Memo1(), 57);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, h);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, h);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, h);
         QCOMPARE(form->Memo1()->view().SelStart(), 51);
         QCOMPARE(form->Memo1()->view().SelLength(), 7);
         QCOMPARE(Text(*form, "lblField"), QStringLiteral("PID . 3"));

@@ -1,13 +1,13 @@
 // The main window's start-up, File > Open, File > Save and File > Save as, driven through the
 // real menus and keys.
 
+#include <unistd.h>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <unistd.h>
 
 #include "form_test_support.h"
 #include "segvane_application.h"
@@ -20,7 +20,9 @@ namespace {
 
 const QByteArray kCrFile = "A|1\rB|2\rC|3\r";
 
-QString StatusText(TForm1& form) { return form.statusBar()->currentMessage(); }
+QString StatusText(TForm1& form) {
+    return form.statusBar()->currentMessage();
+}
 
 }  // namespace
 
@@ -48,12 +50,15 @@ private slots:
         auto form = StartForm();
         QCOMPARE(form->windowTitle(), QStringLiteral("Segvane"));
         QCOMPARE(form->Memo1()->view().LineCount(), 0);
-        for (const char* label : {"lblCursorX", "lblCursorY", "lblPIS", "lblSelLen", "lblField",
-                                  "lblFieldName"}) {
+        for (const char* label :
+             {"lblCursorX", "lblCursorY", "lblPIS", "lblSelLen", "lblField", "lblFieldName"}) {
             QVERIFY2(Text(*form, label).isEmpty(), label);
         }
         QVERIFY(Find<QComboBox>(*form, "cboHL7Ver")->currentText().isEmpty());
         QVERIFY(form->OpenDialogFileName().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), form->Memo1());
+        QTest::keyClick(form->Memo1(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Find<QComboBox>(*form, "cboHL7Ver"));
     }
 
     void startUpWithOneArgumentLoadsIt() {
@@ -95,9 +100,10 @@ private slots:
                             << QList<QByteArray>{"A|1\xAC", "B|2\xAC", "C|3\xAC"};
         QTest::newRow("framed") << QByteArray("\x0bMSH|x\rPID|y\r\x1c\r")
                                 << QList<QByteArray>{"\x87MSH|x\xAB", "PID|y\xAB\xB6\xAB"};
-        QTest::newRow("two terminators, four bytes")
-            << QByteArray("a\rb\r") << QList<QByteArray>{"a\xAB"
-                                                         "b\xAB"};
+        QTest::newRow("two terminators, four bytes") << QByteArray("a\rb\r")
+                                                     << QList<QByteArray>{
+                                                            "a\xAB"
+                                                            "b\xAB"};
         QTest::newRow("last segment unterminated")
             << QByteArray("A|1\rB|2\rC|3") << QList<QByteArray>{"A|1\xAB", "B|2\xAB", "C|3"};
         QTest::newRow("form feed") << QByteArray("A\x0c|1\rB|2\rC|3\r")
@@ -173,8 +179,9 @@ private slots:
     }
 
     void saveRightAfterOpenGivesTheFileBack() {
-        const QString path = Fixture("batch.hl7", ReadBytes(QStringLiteral(SEGVANE_SOURCE_DIR
-                                                                         "/examples/adt-oru-batch.hl7")));
+        const QString path =
+            Fixture("batch.hl7",
+                    ReadBytes(QStringLiteral(SEGVANE_SOURCE_DIR "/examples/adt-oru-batch.hl7")));
         const QByteArray before = ReadBytes(path);
         QVERIFY(before.size() > 1000);
         auto form = OpenThroughDialog(path);
