@@ -53,7 +53,6 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
       clickClock_(SteadyClockMs),
       openDialog_(RunOpenFileDialog) {
     ui_->setupUi(this);
-    ui_->File1->actions().at(4)->setObjectName(QStringLiteral("N1"));
     // The window's outer size holds a 579 x 354 client area besides the menu and status bars.
     move(200, 93);
     resize(579, 354 + ui_->MainMenu1->sizeHint().height() + ui_->statusBar->sizeHint().height());
