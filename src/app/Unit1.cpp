@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <chrono>
 
+#include "Frmaboutbox.h"
 #include "core/ascii_codes.h"
 #include "core/caret.h"
 #include "core/dictionary.h"
@@ -43,6 +44,16 @@ std::optional<QString> RunOpenFileDialog(QWidget* parent, const QString& last) {
 
 std::string LocalPath(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
+}
+
+// Why a file operation failed, without the file name that core's message starts with.
+QString ReasonOf(const core::FileResult& result, const std::string& path) {
+    std::string_view error = result.error;
+    const std::string namePart = path + ": ";
+    if (const auto at = error.find(namePart); !path.empty() && at != std::string_view::npos) {
+        error.remove_prefix(at + namePart.size());
+    }
+    return QString::fromLocal8Bit(error.data(), static_cast<qsizetype>(error.size()));
 }
 
 }  // namespace
@@ -94,14 +105,15 @@ void TForm1::FormCreate(const QStringList& arguments) {
 
 void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
     setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" - ") + fileName);
+    const std::string path = LocalPath(fileName);
     core::FileResult result;
     {
         // The editor learns of the new lines even when reading throws (out of memory): the lines
         // read so far stay and the exception goes on to the event loop's display.
         const auto reset = qScopeGuard([editor] { editor->viewChanged(); });
-        result = core::ReadMessageFile(LocalPath(fileName), editor->view());
+        result = core::ReadMessageFile(path, editor->view());
     }
-    const QString reason = QString::fromLocal8Bit(result.error.c_str());
+    const QString reason = ReasonOf(result, path);
     if (!result.ok) {
         statusBar()->showMessage(tr("Could not open %1: %2").arg(fileName, reason));
     } else if (result.partial) {
@@ -125,12 +137,11 @@ void TForm1::Save1Click() {
         statusBar()->showMessage(tr("Nothing saved: no file has been chosen with File > Open."));
         return;
     }
-    const core::FileResult result =
-        core::WriteMessageFile(LocalPath(openDialogFileName_), ui_->Memo1->view());
+    const std::string path = LocalPath(openDialogFileName_);
+    const core::FileResult result = core::WriteMessageFile(path, ui_->Memo1->view());
     if (!result.ok) {
-        statusBar()->showMessage(
-            tr("Could not save %1: %2. The file was left as it was.")
-                .arg(openDialogFileName_, QString::fromLocal8Bit(result.error.c_str())));
+        statusBar()->showMessage(tr("Could not save %1: %2. The file was left as it was.")
+                                     .arg(openDialogFileName_, ReasonOf(result, path)));
         return;
     }
     statusBar()->showMessage(tr("Saved %1").arg(openDialogFileName_));
@@ -151,7 +162,9 @@ void TForm1::Exit1Click() {
     QCoreApplication::quit();
 }
 
-void TForm1::About1Click() {}
+void TForm1::About1Click() {
+    ShowAboutBox(this);
+}
 
 void TForm1::UpdateCursorInfo(QLabel* colLabel, QLabel* rowLabel, QLabel* positionLabel,
                               MessageEditor* editor) {

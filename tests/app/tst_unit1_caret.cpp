@@ -89,6 +89,7 @@ class TestUnit1Caret : public QObject {
         QTest::keyClick(editor, Qt::Key_Down);
         QTest::keyClick(editor, Qt::Key_Return);
         auto* version = Find<QComboBox>(*form, "cboHL7Ver");
+        QTest::mouseClick(version->lineEdit(), Qt::LeftButton);
         QTest::keyClicks(version->lineEdit(), QStringLiteral("2.3"));
         editor->setFocus();
         now_ = 1'000'000;
@@ -113,6 +114,7 @@ private slots:
     void typingAVersionCompletesIt() {
         auto form = StartForm();
         auto* version = Find<QComboBox>(*form, "cboHL7Ver");
+        QTest::mouseClick(version->lineEdit(), Qt::LeftButton);
         QTest::keyClicks(version->lineEdit(), QStringLiteral("2"));
         QCOMPARE(version->currentText(), QStringLiteral("2.1"));
         QCOMPARE(version->lineEdit()->selectedText(), QStringLiteral(".1"));

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/message_file_io.h"
 #include "form_test_support.h"
 #include "segvane_application.h"
 
@@ -139,7 +140,9 @@ private slots:
         QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
         const QString prefix = QStringLiteral("Could not open %1: ").arg(path);
         QVERIFY2(StatusText(*form).startsWith(prefix), qPrintable(StatusText(*form)));
-        QVERIFY(StatusText(*form).size() > prefix.size());  // a reason follows
+        const QString reason = StatusText(*form).mid(prefix.size());
+        QVERIFY(!reason.isEmpty());
+        QVERIFY2(!reason.contains(path), qPrintable(reason));  // the name is not repeated
     }
 
     void openCancelledChangesNothing() {
@@ -176,6 +179,17 @@ private slots:
         QCOMPARE(ReadBytes(path), kCrFile);
         QCOMPARE(Lines(*form).size(), 3);
         QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
+    }
+
+    void helpAboutShowsTheAboutBox() {
+        auto form = StartForm();
+        QString shownClass;
+        OnNextModal([&shownClass](QWidget* modal) {
+            shownClass = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        });
+        ChooseMenuItem(*form, Qt::Key_H, Qt::Key_A);
+        QCOMPARE(shownClass, QStringLiteral("TfrmAbout"));
     }
 
     void saveRightAfterOpenGivesTheFileBack() {
@@ -255,6 +269,37 @@ private slots:
         QVERIFY2(StatusText(*form).startsWith(QStringLiteral("Could not save %1: ").arg(path)),
                  qPrintable(StatusText(*form)));
         QCOMPARE(Lines(*form).size(), 3);
+    }
+
+    void saveThatFailsHalfwayLeavesTheFileIntact_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("reason");
+        using segvane::core::WriteFault;
+        QTest::newRow("temporary file not created")
+            << int(WriteFault::Create) << QStringLiteral("Permission denied");
+        QTest::newRow("write error")
+            << int(WriteFault::Write) << QStringLiteral("Input/output error");
+        QTest::newRow("rename refused")
+            << int(WriteFault::Rename) << QStringLiteral("Permission denied");
+    }
+    void saveThatFailsHalfwayLeavesTheFileIntact() {
+        QFETCH(int, fault);
+        QFETCH(QString, reason);
+        const QString path = Fixture("fault.hl7", kCrFile);
+        auto form = OpenThroughDialog(path);
+        QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(form->Memo1(), QStringLiteral("ZZZ"));
+        segvane::core::SetWriteFaultForTesting(static_cast<segvane::core::WriteFault>(fault));
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
+        segvane::core::SetWriteFaultForTesting(segvane::core::WriteFault::None);
+        QCOMPARE(ReadBytes(path), kCrFile);
+        // No temporary file is left behind.
+        QCOMPARE(QDir(dir_.path())
+                     .entryList({QStringLiteral("*fault.hl7*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("fault.hl7")});
+        QCOMPARE(StatusText(*form),
+                 QStringLiteral("Could not save %1: %2. The file was left as it was.")
+                     .arg(path, reason));
     }
 
     void saveToAReadOnlyFileLeavesItIntact() {
