@@ -1,7 +1,6 @@
 // The main window's start-up, File > Open, File > Save and File > Save as, driven through the
 // real menus and keys.
 
-#include <unistd.h>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
@@ -143,6 +142,19 @@ private slots:
         const QString reason = StatusText(*form).mid(prefix.size());
         QVERIFY(!reason.isEmpty());
         QVERIFY2(!reason.contains(path), qPrintable(reason));  // the name is not repeated
+    }
+
+    void openWithAReadErrorKeepsWhatWasReadAndSaysSo() {
+        // Reading this process's memory from address 0 fails at once with an I/O error.
+        const QString path = QStringLiteral("/proc/self/mem");
+        auto form = StartForm();
+        AnswerOpenDialog(*form, path);
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
+        QCOMPARE(StatusText(*form),
+                 QStringLiteral("Could not read all of %1: Input/output error. Showing the lines "
+                                "read before the error.")
+                     .arg(path));
     }
 
     void openCancelledChangesNothing() {
@@ -303,7 +315,6 @@ private slots:
     }
 
     void saveToAReadOnlyFileLeavesItIntact() {
-        if (geteuid() == 0) QSKIP("the superuser may write any file");
         const QString path = Fixture("readonly.hl7", kCrFile);
         auto form = OpenThroughDialog(path);
         QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
