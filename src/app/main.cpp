@@ -4,13 +4,10 @@
 
 int main(int argc, char** argv) {
     segvane::app::SegvaneApplication app(argc, argv);
-    try {
+    return segvane::app::RunShowingExceptions([&app] {
         app.setWindowIcon(ProgramIcon());
         TForm1 form(QCoreApplication::arguments());
         form.show();
-        app.exec();
-    } catch (...) {
-        segvane::app::ShowCurrentException();
-    }
-    return 0;
+        QCoreApplication::exec();
+    });
 }

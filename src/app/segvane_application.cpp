@@ -43,4 +43,13 @@ void ShowCurrentException() {
     }
 }
 
+int RunShowingExceptions(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (...) {
+        ShowCurrentException();
+    }
+    return 0;
+}
+
 }  // namespace segvane::app

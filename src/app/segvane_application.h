@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <functional>
 
 namespace segvane::app {
 
@@ -24,5 +25,9 @@ void ShowExceptionMessage(const QString& message);
 
 // Shows the exception that is being handled (call only inside a catch block).
 void ShowCurrentException();
+
+// Runs the program's start-up and event loop; an exception that escapes them is shown like one
+// from a handler. The program's exit code: always 0.
+int RunShowingExceptions(const std::function<void()>& run);
 
 }  // namespace segvane::app

@@ -85,6 +85,18 @@ private slots:
         QVERIFY(form->isVisible());
     }
 
+    void exceptionEscapingStartUpIsShownAndTheExitCodeIsZero() {
+        ShownBox box;
+        RecordAndCloseNextBox(box);
+        const int exitCode = segvane::app::RunShowingExceptions(
+            [] { throw std::runtime_error("Cannot create the main window"); });
+        QCOMPARE(exitCode, 0);
+        QVERIFY(box.shown);
+        QCOMPARE(box.title, QStringLiteral("Segvane"));
+        QCOMPARE(box.text, QStringLiteral("Cannot create the main window"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+    }
+
     void exitEndsTheEventLoopWithCodeZero() {
         auto form = StartForm();
         QTimer::singleShot(0, form.get(), [&form] { ChooseMenuItem(*form, Qt::Key_F, Qt::Key_X); });
