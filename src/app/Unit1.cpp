@@ -144,7 +144,8 @@ void TForm1::Save1Click() {
                                      .arg(openDialogFileName_, ReasonOf(result, path)));
         return;
     }
-    statusBar()->showMessage(tr("Saved %1").arg(openDialogFileName_));
+    constexpr int kConfirmationMs = 5000;
+    statusBar()->showMessage(tr("Saved %1").arg(openDialogFileName_), kConfirmationMs);
 }
 
 void TForm1::Saveas1Click() {
