@@ -63,6 +63,7 @@ long ResidentBytes() {
 // first load does; on this kind of machine the page faults are a large part of the cost.
 template <typename Build>
 void AppendLines(benchmark::State& state, Build build) {
+    TotalBytes();  // builds the segments outside the timing
     std::vector<decltype(build())> kept;
     kept.reserve(static_cast<std::size_t>(state.max_iterations));
     long resident = 0;

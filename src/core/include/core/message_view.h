@@ -25,6 +25,7 @@ public:
     // A view holds a whole file; copying it by accident would be slow.
     MessageView(const MessageView&) = delete;
     MessageView& operator=(const MessageView&) = delete;
+    // A view moved from may only be assigned to or destroyed.
     MessageView(MessageView&&) noexcept;
     MessageView& operator=(MessageView&&) noexcept;
 
