@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> lines = SplitMessageFile(file);
 
     std::vector<std::string> chunked;
-    LineSplitter splitter([&](std::string line) { chunked.push_back(std::move(line)); });
+    LineSplitter splitter([&](std::string_view line) { chunked.emplace_back(line); });
     std::uint32_t state = chunkSeed | 1;
     for (std::size_t at = 0; at < file.size();) {
         state = state * 1664525u + 1013904223u;
