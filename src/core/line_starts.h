@@ -67,8 +67,8 @@ public:
         --stepLine_;
     }
 
-    // The line holding byte position pos: the last line whose start is <= pos.
-    // Used with an extra per-line amount (the line breaks) by the caller's search.
+    // The last line i whose key(i, Start(i)) is <= x, by binary search; 0 when there are no
+    // lines. The key must grow with i (the caller adds the offsets of the line breaks).
     template <typename Key>
     std::ptrdiff_t LastLineAtOrBefore(std::ptrdiff_t x, Key key) const {
         std::ptrdiff_t lo = 0, hi = Lines() - 1;  // answer in [lo, hi]

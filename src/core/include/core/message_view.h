@@ -46,9 +46,9 @@ public:
     std::string_view LinePart(Offset i, Offset col, Offset count) const;
     Offset LineLength(Offset i) const;  // 0 out of range
     Offset LineStart(Offset i) const;   // first offset of line i, clamped to 0..LineCount()-1
-    Offset LineOfOffset(
-        Offset x) const;     // the line holding offset x (a break belongs to the line before)
-    Offset TextEnd() const;  // the last offset: after the last byte of the last line
+    // The line holding offset x (a break belongs to the line before it).
+    Offset LineOfOffset(Offset x) const;
+    Offset TextEnd() const;            // the last offset: after the last byte of the last line
     Offset LongestLineLength() const;  // for the horizontal scroll range
     // The selected bytes, line breaks written as given. A break counts only when both of its
     // offsets are selected: a selection end inside a break leaves that half break out.
