@@ -2,7 +2,9 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QStringList>
+#include <QTextLayout>
 #include <QtMath>
 
 #include "core/windows1252.h"
@@ -16,6 +18,19 @@ QFont Unshaped(QFont font) {
     font.setKerning(false);
     font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
+}
+
+// True when some installed font, the fallbacks included, has a glyph for ch.
+bool AnyFontHas(const QFont& font, QChar ch) {
+    QTextLayout layout(QString(ch), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    for (const QGlyphRun& run : runs) {
+        if (run.glyphIndexes().contains(0)) return false;  // glyph 0 is the font's "missing"
+    }
+    return !runs.isEmpty();
 }
 
 bool IsFixedPitch(const QFont& font) {
@@ -33,9 +48,14 @@ CellFont::CellFont(const QFont& font) : font_(Unshaped(font)) {
         // Every Windows-1252 glyph and placeholder lies in the Basic Multilingual Plane.
         const QChar glyph(static_cast<char16_t>(core::GlyphForByte(static_cast<unsigned char>(b))));
         glyphs_[b] = glyph;
-        fitsCell_[b] =
-            metrics.inFont(glyph) && qAbs(metrics.horizontalAdvance(glyph) - cellWidth_) < 0.01;
+        if (metrics.inFont(glyph) && qAbs(metrics.horizontalAdvance(glyph) - cellWidth_) < 0.01) {
+            drawings_[b] = CellDrawing::InRun;
+        } else {
+            drawings_[b] = AnyFontHas(font_, glyph) ? CellDrawing::Alone : CellDrawing::HexBox;
+        }
     }
+    hexFont_ = font_;
+    hexFont_.setPixelSize(std::max(4, lineHeight_ * 2 / 5));
 }
 
 QFont CellFont::defaultFont() {

@@ -46,6 +46,22 @@ void LinePainter::flushRun(int y) {
     run_.clear();
 }
 
+void LinePainter::drawAlone(core::Offset column, int y, unsigned char byte, const QColor& colour) {
+    const QRectF cell(xOf(column), y, font_.cellWidth(), font_.lineHeight());
+    painter_.setPen(colour);
+    if (font_.drawing(byte) == CellDrawing::Alone) {
+        painter_.drawText(cell, Qt::AlignCenter, QString(font_.glyph(byte)));
+        return;
+    }
+    const QString digits = QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+    painter_.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
+    painter_.setFont(font_.hexFont());
+    const QRectF top(cell.left(), cell.top(), cell.width(), cell.height() / 2);
+    painter_.drawText(top, Qt::AlignCenter, digits.left(1));
+    painter_.drawText(top.translated(0, cell.height() / 2), Qt::AlignCenter, digits.right(1));
+    painter_.setFont(font_.font());
+}
+
 void LinePainter::paint(int y, std::string_view line, const std::vector<CellRole>& roles,
                         const LineSelection& selection) {
     const auto length = static_cast<core::Offset>(line.size());
@@ -71,11 +87,9 @@ void LinePainter::paint(int y, std::string_view line, const std::vector<CellRole
         const QColor& colour =
             selected ? colours_.selectionText
                      : colours_.role(roles[static_cast<std::size_t>(c - firstColumn_)]);
-        if (!font_.fitsCell(byte)) {
+        if (font_.drawing(byte) != CellDrawing::InRun) {
             flushRun(y);
-            painter_.setPen(colour);
-            painter_.drawText(QRectF(xOf(c), y, font_.cellWidth(), h), Qt::AlignCenter,
-                              QString(font_.glyph(byte)));
+            drawAlone(c, y, byte, colour);
             continue;
         }
         if (!run_.isEmpty() && colour != runColour_) flushRun(y);

@@ -53,6 +53,7 @@ public:
 private:
     qreal xOf(core::Offset column) const;
     void flushRun(int y);
+    void drawAlone(core::Offset column, int y, unsigned char byte, const QColor& colour);
 
     QPainter& painter_;
     const CellFont& font_;

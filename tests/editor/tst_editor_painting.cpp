@@ -98,6 +98,19 @@ private slots:
         QCOMPARE(editor->view().LineCount(), 2);  // the byte stayed inside its line
     }
 
+    void tellsPlaceholdersApart() {
+        // Each placeholder shows which byte it stands for, whether a font has the control
+        // pictures or the editor draws the byte's hex digits.
+        auto editor = ShowEditor({std::string("\x01 \x02 \x1F \x81", 7), "caret"});
+        QVERIFY(editor);
+        editor->setSelStart(editor->view().TextEnd());
+        const QImage image = Render(*editor);
+        auto cell = [&](Offset offset) { return image.copy(editor->cellRect(offset)); };
+        QVERIFY(cell(0) != cell(2));
+        QVERIFY(cell(2) != cell(4));
+        QVERIFY(cell(4) != cell(6));
+    }
+
     void coloursFollowTheMessageDelimiters() {
         // The header declares # as field separator and $%*@ as the others; the next segment uses
         // them, so its | is plain text.
