@@ -115,7 +115,9 @@ void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
     }
     const QString reason = ReasonOf(result, path);
     if (!result.ok) {
-        statusBar()->showMessage(tr("Could not open %1: %2").arg(fileName, reason));
+        statusBar()->showMessage(fileName.isEmpty()
+                                     ? tr("Could not open: %1").arg(reason)
+                                     : tr("Could not open %1: %2").arg(fileName, reason));
     } else if (result.partial) {
         statusBar()->showMessage(
             tr("Could not read all of %1: %2. Showing the lines read before the error.")

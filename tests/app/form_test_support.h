@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -89,6 +90,18 @@ inline std::unique_ptr<TForm1> StartForm(const QStringList& arguments = {}) {
 // A form whose Open dialog answers with the given path.
 inline void AnswerOpenDialog(TForm1& form, const QString& path) {
     form.SetOpenDialog([path](QWidget*, const QString&) { return std::optional<QString>(path); });
+}
+
+// A window with the file loaded through File > Open, so that File > Save writes to it.
+inline std::unique_ptr<TForm1> OpenThroughDialog(const QString& path) {
+    auto form = StartForm();
+    AnswerOpenDialog(*form, path);
+    ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
+    return form;
+}
+
+inline QString StatusText(TForm1& form) {
+    return form.statusBar()->currentMessage();
 }
 
 }  // namespace segvane::test

@@ -1,6 +1,7 @@
 // The main window's start-up, File > Open, File > Save and File > Save as, driven through the
 // real menus and keys.
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,10 +21,6 @@ namespace {
 
 const QByteArray kCrFile = "A|1\rB|2\rC|3\r";
 
-QString StatusText(TForm1& form) {
-    return form.statusBar()->currentMessage();
-}
-
 }  // namespace
 
 class TestUnit1Files : public QObject {
@@ -35,14 +32,6 @@ class TestUnit1Files : public QObject {
         const QString path = dir_.filePath(QString::fromLatin1(name));
         WriteBytes(path, bytes);
         return path;
-    }
-
-    // A window with the file loaded through File > Open, so that File > Save writes to it.
-    std::unique_ptr<TForm1> OpenThroughDialog(const QString& path) {
-        auto form = StartForm();
-        AnswerOpenDialog(*form, path);
-        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
-        return form;
     }
 
 private slots:
@@ -129,6 +118,11 @@ private slots:
         QTest::newRow("missing") << dir_.filePath(QStringLiteral("missing.hl7"));
         QTest::newRow("folder") << dir_.path();
         QTest::newRow("device") << QStringLiteral("/dev/zero");
+        QTest::newRow("full device") << QStringLiteral("/dev/full");
+        // Opening a FIFO for reading would wait for a writer: it must be turned down unopened.
+        const QString fifo = dir_.filePath(QStringLiteral("fifo"));
+        QVERIFY(QFile::exists(fifo) || ::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
+        QTest::newRow("FIFO") << fifo;
     }
     void openOfWhatCannotBeReadSaysSo() {
         QFETCH(QString, path);

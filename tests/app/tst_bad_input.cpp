@@ -1,0 +1,269 @@
+// The main window given files that are unusual, hostile or huge, and save targets that fail: each
+// gets a clear status bar message or none, and no byte is lost or changed on the way.
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <algorithm>
+#include <csignal>
+#include <random>
+
+#include "form_test_support.h"
+#include "segvane_application.h"
+
+using namespace segvane::test;
+
+Q_DECLARE_METATYPE(QList<QByteArray>)
+
+namespace {
+
+const QByteArray kCrFile = "A|1\rB|2\rC|3\r";
+
+// Control bytes and the marker bytes that stand for them in the editor, pair by pair.
+constexpr char kControls[] = {'\r', '\n', '\f', '\v', '\x1c'};
+constexpr char kMarkers[] = {'\xAB', '\xAC', '\x86', '\x87', '\xB6'};
+
+QByteArray Translated(QByteArray bytes, const char* from, const char* to) {
+    for (char& byte : bytes) {
+        for (std::size_t i = 0; i < std::size(kControls); ++i) {
+            if (byte == from[i]) {
+                byte = to[i];
+                break;
+            }
+        }
+    }
+    return bytes;
+}
+
+// Lines given as runs of equal lines.
+QList<QByteArray> RunsOfLines(std::initializer_list<std::pair<QByteArray, int>> runs) {
+    QList<QByteArray> lines;
+    for (const auto& [line, times] : runs) {
+        for (int i = 0; i < times; ++i) lines.append(line);
+    }
+    return lines;
+}
+
+QByteArray EveryByteValue() {
+    QByteArray bytes;
+    for (int value = 0; value < 256; ++value) bytes.append(static_cast<char>(value));
+    return bytes;
+}
+
+// Every byte value the same number of times, in a fixed random order: long enough to cross the
+// read chunks and the 7999-byte pieces at many places.
+QByteArray EveryByteValueShuffled(int times) {
+    QByteArray bytes = EveryByteValue().repeated(times);
+    std::mt19937 random(7);
+    std::shuffle(bytes.begin(), bytes.end(), random);
+    return bytes;
+}
+
+void Edit(TForm1& form) {
+    QTest::keyClick(form.Memo1(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(form.Memo1(), QStringLiteral("ZZZ"));
+}
+
+}  // namespace
+
+class TestBadInput : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QString Fixture(const char* name, const QByteArray& bytes) {
+        const QString path = dir_.filePath(QString::fromLatin1(name));
+        WriteBytes(path, bytes);
+        return path;
+    }
+
+    static void SaveThroughMenu(TForm1& form) { ChooseMenuItem(form, Qt::Key_F, Qt::Key_S); }
+
+    static void ExpectSaveFailed(TForm1& form, const QString& path, const QString& reason) {
+        QCOMPARE(StatusText(form),
+                 QStringLiteral("Could not save %1: %2. The file was left as it was.")
+                     .arg(path, reason));
+    }
+
+private slots:
+    void startUpWithAnEmptyNameShowsNothingAndSaysSo() {
+        auto form = StartForm({QString()});
+        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - "));
+        QCOMPARE(form->Memo1()->view().LineCount(), 0);
+        QCOMPARE(StatusText(*form), QStringLiteral("Could not open: No file name given"));
+    }
+
+    void openWithoutReadPermissionDependsOnWhoReads() {
+        const QString path = Fixture("noread.hl7", kCrFile);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        // The superuser reads it all the same; anyone else is turned away.
+        const bool readable = QFile(path).open(QIODevice::ReadOnly);
+        auto form = OpenThroughDialog(path);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
+        if (readable) {
+            QCOMPARE(form->Memo1()->view().LineCount(), 3);
+            QVERIFY(StatusText(*form).isEmpty());
+        } else {
+            QCOMPARE(form->Memo1()->view().LineCount(), 0);
+            QCOMPARE(StatusText(*form),
+                     QStringLiteral("Could not open %1: Permission denied").arg(path));
+        }
+    }
+
+    // Every byte is shown (NULs too) and Save gives the file back, except that marker bytes
+    // that stood in it as data come back as the control bytes they stand for.
+    void binaryFileKeepsEveryByte_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("every byte value once") << EveryByteValue();
+        QTest::newRow("every byte value, shuffled, 1000 times") << EveryByteValueShuffled(1000);
+    }
+    void binaryFileKeepsEveryByte() {
+        QFETCH(QByteArray, file);
+        const QString path = Fixture("binary.bin", file);
+        auto form = OpenThroughDialog(path);
+        QVERIFY(StatusText(*form).isEmpty());
+        QCOMPARE(Lines(*form).join(), Translated(file, kControls, kMarkers));
+        SaveThroughMenu(*form);
+        QCOMPARE(ReadBytes(path), Translated(file, kMarkers, kControls));
+        QCOMPARE(StatusText(*form), QStringLiteral("Saved ") + path);
+    }
+
+    void fiftyMegabyteLineComesBackWhole() {
+        QByteArray file = "OBX|1|ED|PDF|";
+        file += QByteArray("JVBERi0xLjQKJcfsj6IKNSAwIG9iago8PC9MZW5ndGggNiAwIFIvRmlsdGVy")
+                    .repeated(50 * 1024 * 1024 / 60);
+        file += "|F";
+        const QString path = Fixture("huge.hl7", file);
+        auto form = OpenThroughDialog(path);
+        QVERIFY(StatusText(*form).isEmpty());
+        const segvane::core::MessageView& view = form->Memo1()->view();
+        QCOMPARE(view.LineCount(), 1);
+        QVERIFY(view.Line(0) ==
+                std::string_view(file.constData(), static_cast<std::size_t>(file.size())));
+        SaveThroughMenu(*form);
+        QVERIFY(ReadBytes(path) == file);
+        QCOMPARE(StatusText(*form), QStringLiteral("Saved ") + path);
+    }
+
+    // A terminator is split off only with at least three bytes after its first byte, and a read
+    // ends after each LF; what the rules leave over stays together on the last line.
+    void fileOfOnlyTerminators_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::newRow("CR LF x 4")
+            << QByteArray("\r\n").repeated(4) << RunsOfLines({{"\xAB\xAC", 4}});
+        QTest::newRow("CR LF x 50000")
+            << QByteArray("\r\n").repeated(50000) << RunsOfLines({{"\xAB\xAC", 50000}});
+        QTest::newRow("CR x 2") << QByteArray("\r").repeated(2) << RunsOfLines({{"\xAB\xAB", 1}});
+        QTest::newRow("CR x 5") << QByteArray("\r").repeated(5)
+                                << RunsOfLines({{"\xAB", 2}, {"\xAB\xAB\xAB", 1}});
+        QTest::newRow("CR x 50000") << QByteArray("\r").repeated(50000)
+                                    << RunsOfLines({{"\xAB", 49997}, {"\xAB\xAB\xAB", 1}});
+        QTest::newRow("LF x 4") << QByteArray("\n").repeated(4)
+                                << RunsOfLines({{"\xAC", 1}, {"\xAC\xAC\xAC", 1}});
+        QTest::newRow("LF CR x 3") << QByteArray("\n\r").repeated(3)
+                                   << RunsOfLines({{"\xAC\xAB\xAC", 1}, {"\xAB\xAC\xAB", 1}});
+        QTest::newRow("one CR") << QByteArray("\r") << RunsOfLines({{"\xAB", 1}});
+    }
+    void fileOfOnlyTerminators() {
+        QFETCH(QByteArray, file);
+        QFETCH(QList<QByteArray>, lines);
+        const QString path = Fixture("terminators.hl7", file);
+        auto form = OpenThroughDialog(path);
+        QVERIFY(StatusText(*form).isEmpty());
+        QCOMPARE(Lines(*form), lines);
+        SaveThroughMenu(*form);
+        QCOMPARE(ReadBytes(path), file);
+    }
+
+    void saveOverASymbolicLinkWritesItsTarget() {
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("data")));
+        const QString target = Fixture("data/target.hl7", kCrFile);
+        const QString link = dir_.filePath(QStringLiteral("link.hl7"));
+        QVERIFY(QFile::link(QStringLiteral("data/target.hl7"), link));
+        auto form = OpenThroughDialog(link);
+        QCOMPARE(Lines(*form).size(), 3);
+        Edit(*form);
+        SaveThroughMenu(*form);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+        QCOMPARE(ReadBytes(target), "ZZZ" + kCrFile);
+        QCOMPARE(QDir(dir_.filePath(QStringLiteral("data"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("target.hl7")});
+        QCOMPARE(StatusText(*form), QStringLiteral("Saved ") + link);
+    }
+
+    // Targets that are no regular file: the full device and a FIFO (which would wait for a
+    // reader if opened), chosen in the Open dialog or reached through a link that replaced the
+    // loaded file. Nothing is written to them, and the link stays as it was.
+    void saveToWhatIsNoRegularFileSaysItFailed_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("linkTo");
+        const QString full = QStringLiteral("/dev/full");
+        const QString fifo = dir_.filePath(QStringLiteral("save.fifo"));
+        QVERIFY(QFile::exists(fifo) || ::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
+        QTest::newRow("full device chosen in the dialog") << full << QString();
+        QTest::newRow("FIFO chosen in the dialog") << fifo << QString();
+        QTest::newRow("loaded file replaced by a link to the full device")
+            << dir_.filePath(QStringLiteral("full.hl7")) << full;
+        QTest::newRow("loaded file replaced by a link to a FIFO")
+            << dir_.filePath(QStringLiteral("fifo.hl7")) << fifo;
+    }
+    void saveToWhatIsNoRegularFileSaysItFailed() {
+        QFETCH(QString, path);
+        QFETCH(QString, linkTo);
+        if (!linkTo.isEmpty()) WriteBytes(path, kCrFile);
+        auto form = OpenThroughDialog(path);
+        if (!linkTo.isEmpty()) {
+            QCOMPARE(Lines(*form).size(), 3);
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::link(linkTo, path));
+        }
+        Edit(*form);
+        SaveThroughMenu(*form);
+        ExpectSaveFailed(*form, path, QStringLiteral("Not a regular file"));
+        if (!linkTo.isEmpty()) QCOMPARE(QFileInfo(path).symLinkTarget(), linkTo);
+        QCOMPARE(
+            QDir(dir_.path()).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden),
+            QStringList());
+    }
+
+    void saveThatRunsOutOfRoomLeavesTheFileIntact() {
+        // A file size limit makes the system refuse the writes part way, as a full disk would.
+        const QByteArray file = QByteArray("OBX|1|TX|").repeated(20000) + '\r';
+        const QString path = Fixture("room.hl7", file);
+        auto form = OpenThroughDialog(path);
+        Edit(*form);
+        rlimit previous{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = previous;
+        limited.rlim_cur = 16 * 1024;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        {
+            const auto restore = qScopeGuard([&] {
+                ::setrlimit(RLIMIT_FSIZE, &previous);
+                std::signal(SIGXFSZ, previousSignal);
+            });
+            SaveThroughMenu(*form);
+        }
+        QVERIFY(ReadBytes(path) == file);
+        ExpectSaveFailed(*form, path, QStringLiteral("File too large"));
+        QCOMPARE(
+            QDir(dir_.path()).entryList({QStringLiteral(".room.hl7*")}, QDir::Files | QDir::Hidden),
+            QStringList());
+        QCOMPARE(Lines(*form).first().left(12), QByteArray("ZZZOBX|1|TX|"));
+    }
+};
+
+int main(int argc, char** argv) {
+    segvane::app::SegvaneApplication app(argc, argv);
+    TestBadInput test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_bad_input.moc"
