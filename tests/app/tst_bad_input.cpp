@@ -180,21 +180,42 @@ private slots:
         QCOMPARE(ReadBytes(path), file);
     }
 
+    // The link stays a link and the file it finally names gets the bytes, also when that file
+    // was deleted after opening.
+    void saveOverASymbolicLinkWritesItsTarget_data() {
+        QTest::addColumn<QString>("linkTo");  // what link.hl7 holds; {} is the folder's path
+        QTest::addColumn<bool>("targetDeleted");
+        QTest::newRow("relative") << QStringLiteral("data/target.hl7") << false;
+        QTest::newRow("absolute") << QStringLiteral("{}/data/target.hl7") << false;
+        QTest::newRow("to a link") << QStringLiteral("inner.hl7") << false;
+        QTest::newRow("dangling at save") << QStringLiteral("data/target.hl7") << true;
+    }
     void saveOverASymbolicLinkWritesItsTarget() {
-        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("data")));
-        const QString target = Fixture("data/target.hl7", kCrFile);
-        const QString link = dir_.filePath(QStringLiteral("link.hl7"));
-        QVERIFY(QFile::link(QStringLiteral("data/target.hl7"), link));
+        QFETCH(QString, linkTo);
+        QFETCH(bool, targetDeleted);
+        const QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("data")));
+        const QString target = folder.filePath(QStringLiteral("data/target.hl7"));
+        WriteBytes(target, kCrFile);
+        QVERIFY(QFile::link(QStringLiteral("data/target.hl7"),
+                            folder.filePath(QStringLiteral("inner.hl7"))));
+        const QString link = folder.filePath(QStringLiteral("link.hl7"));
+        QVERIFY(QFile::link(linkTo.replace(QStringLiteral("{}"), folder.path()), link));
         auto form = OpenThroughDialog(link);
         QCOMPARE(Lines(*form).size(), 3);
+        if (targetDeleted) QVERIFY(QFile::remove(target));
         Edit(*form);
         SaveThroughMenu(*form);
-        QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
-        QCOMPARE(ReadBytes(target), "ZZZ" + kCrFile);
-        QCOMPARE(QDir(dir_.filePath(QStringLiteral("data"))).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("target.hl7")});
         QCOMPARE(StatusText(*form), QStringLiteral("Saved ") + link);
+        QCOMPARE(QFile::symLinkTarget(link), QDir(folder.path()).absoluteFilePath(linkTo));
+        QCOMPARE(ReadBytes(target), "ZZZ" + kCrFile);
+        QCOMPARE(
+            QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{QStringLiteral("data"), QStringLiteral("inner.hl7"),
+                         QStringLiteral("link.hl7")}));
+        QCOMPARE(
+            QDir(folder.filePath(QStringLiteral("data"))).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("target.hl7")});
     }
 
     // Targets that are no regular file: the full device and a FIFO (which would wait for a

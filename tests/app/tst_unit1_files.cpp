@@ -123,6 +123,13 @@ private slots:
         const QString fifo = dir_.filePath(QStringLiteral("fifo"));
         QVERIFY(QFile::exists(fifo) || ::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
         QTest::newRow("FIFO") << fifo;
+        const QString loop = dir_.filePath(QStringLiteral("loop.hl7"));
+        QVERIFY(QFileInfo(loop).isSymLink() || QFile::link(loop, loop));
+        QTest::newRow("symbolic link to itself") << loop;
+        const QString dangling = dir_.filePath(QStringLiteral("dangling.hl7"));
+        QVERIFY(QFileInfo(dangling).isSymLink() ||
+                QFile::link(QStringLiteral("gone.hl7"), dangling));
+        QTest::newRow("dangling symbolic link") << dangling;
     }
     void openOfWhatCannotBeReadSaysSo() {
         QFETCH(QString, path);
