@@ -178,9 +178,11 @@ void BM_ReadMessageFile(benchmark::State& state, const Input* input) {
     SetBytes(state, *input);
 }
 
-// Into the same view again and again, as the editor's one view takes every file opened.
+// Into the same view again and again, as the editor's one view takes every file opened. The
+// first load, which gets the memory, is left out.
 void BM_ReadMessageFileAgain(benchmark::State& state, const Input* input) {
     MessageView view;
+    if (!ReadMessageFile(input->path, view).ok) state.SkipWithError("read failed");
     for (auto _ : state) {
         if (!ReadMessageFile(input->path, view).ok) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(view.LineCount());

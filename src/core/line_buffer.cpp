@@ -1,5 +1,7 @@
 #include "line_buffer.h"
 
+#include <array>
+
 namespace segvane::core {
 
 std::string_view LineBuffer::Part(std::ptrdiff_t i, std::ptrdiff_t col,
@@ -19,6 +21,28 @@ void LineBuffer::Append(std::string_view text) {
     bytes_.InsertRange(bytes_.Length(), text.data(), length);
     starts_.Append(length);
     CountLength(length, +1);
+}
+
+void LineBuffer::Append(std::span<const std::ptrdiff_t> lengths) {
+    std::ptrdiff_t bytes = 0;
+    // Most lines are short: counted in a flat table first, so the map sees each length once.
+    constexpr std::ptrdiff_t kShort = 1024;
+    std::array<std::ptrdiff_t, kShort> shortCounts{};
+    for (const std::ptrdiff_t length : lengths) {
+        bytes += length;
+        if (length < kShort) {
+            ++shortCounts[static_cast<std::size_t>(length)];
+        } else {
+            CountLength(length, +1);
+        }
+    }
+    for (std::ptrdiff_t length = 0; length < kShort; ++length) {
+        if (const std::ptrdiff_t n = shortCounts[static_cast<std::size_t>(length)]) {
+            lengthCounts_[length] += n;
+        }
+    }
+    bytes_.Commit(bytes);
+    starts_.Append(lengths);
 }
 
 void LineBuffer::Replace(std::ptrdiff_t firstLine, std::ptrdiff_t firstCol, std::ptrdiff_t lastLine,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,13 @@ public:
         starts_.Reserve(lines);
     }
     void Append(std::string_view text);
+    // Bulk loading: room for keep + count bytes after the last line, the first keep of them as
+    // the last call left them (nothing else may change the buffer in between). Then Append with
+    // lengths makes the first bytes there new last lines of those lengths.
+    char* SpaceAfterLines(std::ptrdiff_t keep, std::ptrdiff_t count) {
+        return bytes_.SpaceAtEnd(keep, count);
+    }
+    void Append(std::span<const std::ptrdiff_t> lengths);
     // Replaces the bytes from (first line, column) to (last line, column) with the given lines,
     // which stand joined by line breaks: n lines put n - 1 breaks in. Lines must not be empty.
     void Replace(std::ptrdiff_t firstLine, std::ptrdiff_t firstCol, std::ptrdiff_t lastLine,

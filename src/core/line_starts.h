@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 #include "split_vector.h"
 
@@ -35,6 +36,16 @@ public:
     void Append(std::ptrdiff_t length) {
         ApplyStep(Lines());
         starts_.Insert(starts_.Length(), Start(Lines()) + length);
+    }
+
+    // New last lines of the given lengths.
+    void Append(std::span<const std::ptrdiff_t> lengths) {
+        ApplyStep(Lines());
+        std::ptrdiff_t start = Start(Lines());
+        std::ptrdiff_t* out = starts_.SpaceAtEnd(0, static_cast<std::ptrdiff_t>(lengths.size()));
+        for (const std::ptrdiff_t length : lengths) *out++ = start += length;
+        starts_.Commit(static_cast<std::ptrdiff_t>(lengths.size()));
+        stepLine_ = Lines();
     }
 
     // Line i grows by delta bytes (negative: shrinks): every later start moves.

@@ -47,12 +47,9 @@ constexpr std::array<unsigned char, 256> MakeTable() {
 }
 
 template <const Substitution& pairs>
-void AppendSubstituted(std::string& out, std::string_view text) {
+void SubstituteInPlace(char* text, std::size_t n) {
     static constexpr std::array<unsigned char, 256> kTable = MakeTable<pairs>();
-    const std::size_t old = out.size();
-    out.append(text);
-    auto* p = reinterpret_cast<unsigned char*>(out.data() + old);
-    const std::size_t n = text.size();
+    auto* p = reinterpret_cast<unsigned char*>(text);
     constexpr std::size_t kBlock = 32;
     std::size_t i = 0;
     for (; i + kBlock <= n; i += kBlock) {
@@ -62,6 +59,13 @@ void AppendSubstituted(std::string& out, std::string_view text) {
     for (; i < n; ++i) p[i] = kTable[p[i]];
 }
 
+template <const Substitution& pairs>
+void AppendSubstituted(std::string& out, std::string_view text) {
+    const std::size_t old = out.size();
+    out.append(text);
+    SubstituteInPlace<pairs>(out.data() + old, text.size());
+}
+
 constexpr char kCrLf[] = {kCrMarker, kLfMarker};
 constexpr char kLfCr[] = {kLfMarker, kCrMarker};
 
@@ -69,6 +73,10 @@ constexpr char kLfCr[] = {kLfMarker, kCrMarker};
 
 void AppendToMarkers(std::string& out, std::string_view bytes) {
     AppendSubstituted<kToMarkers>(out, bytes);
+}
+
+void ToMarkersInPlace(char* bytes, std::size_t count) {
+    SubstituteInPlace<kToMarkers>(bytes, count);
 }
 
 void AppendFromMarkers(std::string& out, std::string_view text) {

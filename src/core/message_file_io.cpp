@@ -6,8 +6,9 @@
 #include <memory>
 #include <random>
 #include <system_error>
+#include <vector>
 
-#include "core/line_splitter.h"
+#include "core/line_cutter.h"
 #include "core/markers.h"
 #include "core/message_view.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kChunkBytes = 1 << 20;
 constexpr int kMaxSymlinkDepth = 40;
 
 WriteFault injectedFault = WriteFault::None;
@@ -121,21 +122,33 @@ FileResult ReadMessageFile(const std::string& path, MessageView& view) {
     const FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) return Failure("Cannot open", path, Reason(errno));
 
-    LineSplitter splitter([&view](std::string_view line) { view.AppendLine(line); });
+    // The file is read straight into the view's room after its lines, turned into markers there
+    // and cut into lines without another copy. Only bytes not yet in a line are carried on.
+    std::size_t expected = 0;
     if (const std::uintmax_t size = fs::file_size(path, error); !error) {
-        splitter.Reserve(static_cast<std::size_t>(size));
-        view.Reserve(static_cast<Offset>(size), 0);
+        expected = static_cast<std::size_t>(size);
     }
-    // Not initialised: fread fills what is used.
-    const std::unique_ptr<char[]> chunk(new char[kChunkBytes]);
+    view.Reserve(static_cast<Offset>(expected + kChunkBytes), 0);
+    LineCutter cutter;
+    std::vector<Offset> lengths;
+    const auto toLengths = [&lengths](std::size_t, std::size_t length) {
+        lengths.push_back(static_cast<Offset>(length));
+    };
     std::size_t n = 0;
+    char* text = nullptr;
     errno = 0;
-    while ((n = std::fread(chunk.get(), 1, kChunkBytes, file.get())) > 0) {
-        splitter.Feed(std::string_view(chunk.get(), n));
-    }
+    do {
+        text = view.SpaceAfterText(static_cast<Offset>(cutter.End()), kChunkBytes);
+        n = std::fread(text + cutter.End(), 1, kChunkBytes, file.get());
+        cutter.Take(text, n, toLengths);
+        view.AppendLines(lengths);
+        lengths.clear();
+        cutter.Rebase();
+    } while (n > 0);
     const int readError = std::ferror(file.get()) ? (errno ? errno : EIO) : 0;
     // After a read error the lines read so far stay, the text of the last one included.
-    splitter.Finish();
+    cutter.Finish(text, toLengths);
+    view.AppendLines(lengths);
     if (readError != 0) return {true, true, "Read error in " + path + ": " + Reason(readError)};
     return {true, false, {}};
 }

@@ -29,6 +29,17 @@ void MessageView::AppendLine(std::string_view text) {
     impl_->history.Clear();
 }
 
+char* MessageView::SpaceAfterText(Offset keep, Offset count) {
+    return impl_->buffer.SpaceAfterLines(keep, count);
+}
+
+void MessageView::AppendLines(std::span<const Offset> lengths) {
+    if (lengths.empty()) return;
+    impl_->buffer.Append(lengths);
+    impl_->anchor = impl_->caret = impl_->TextEnd();
+    impl_->history.Clear();
+}
+
 Offset MessageView::LineCount() const {
     return impl_->Lines();
 }

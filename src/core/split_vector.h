@@ -33,10 +33,11 @@ public:
     SplitVector& operator=(const SplitVector&) = delete;
     ~SplitVector() { std::free(body_); }
 
+    // Keeps the memory, as std::vector::clear does: the editor's one view takes file after file,
+    // and fresh pages from the system cost more than reading the file.
     void Clear() {
-        std::free(body_);
-        body_ = nullptr;
-        capacity_ = length_ = part1_ = gap_ = 0;
+        length_ = part1_ = 0;
+        gap_ = capacity_;
     }
 
     void Insert(std::ptrdiff_t pos, T value) { InsertRange(pos, &value, 1); }
@@ -101,12 +102,47 @@ public:
     // Makes room for count more elements without further reallocation. The buffer grows by half
     // its size through realloc, which for large blocks remaps pages instead of copying them.
     void RoomFor(std::ptrdiff_t count) {
-        if (gap_ < count) Reserve(capacity_ + count + std::max<std::ptrdiff_t>(capacity_ / 2, 16));
+        if (gap_ < count)
+            Reallocate(capacity_ + count + std::max<std::ptrdiff_t>(capacity_ / 2, 16));
     }
 
-    // Room for capacity elements in all.
+    // Room for capacity elements in all. Memory far beyond that (left by an earlier, larger
+    // content) is given back, so a small text after a huge one does not keep it.
     void Reserve(std::ptrdiff_t capacity) {
-        if (capacity <= capacity_) return;
+        constexpr std::ptrdiff_t kSlack = (64 << 20) / sizeof(T);
+        capacity = std::max(capacity, length_);
+        if (capacity > capacity_) {
+            Reallocate(capacity);
+        } else if (capacity_ > 2 * capacity + kSlack) {
+            Reallocate(std::max<std::ptrdiff_t>(capacity, 16));
+        }
+    }
+
+    // Room for keep + count elements after the last one, without further reallocation; the first
+    // keep of them hold what they held, provided the gap stood at the end since they were
+    // written. Returns the first of them. They are no elements until Commit takes them in.
+    T* SpaceAtEnd(std::ptrdiff_t keep, std::ptrdiff_t count) {
+        GapTo(length_);
+        if (gap_ < keep + count) {
+            Reallocate(capacity_ + keep + count + std::max<std::ptrdiff_t>(capacity_ / 2, 16));
+        }
+        return body_ + length_;
+    }
+    // The first count slots after the last element, written through SpaceAtEnd, become elements.
+    void Commit(std::ptrdiff_t count) {
+        assert(part1_ == length_ && count >= 0 && count <= gap_);
+        part1_ += count;
+        length_ += count;
+        gap_ -= count;
+    }
+
+    std::ptrdiff_t Capacity() const { return capacity_; }
+
+private:
+    static_assert(std::is_trivially_copyable_v<T>, "the buffer moves elements with realloc");
+
+    // The gap moves to the end first, so realloc keeps the elements and the gap's contents.
+    void Reallocate(std::ptrdiff_t capacity) {
         GapTo(length_);
         void* body = std::realloc(body_, static_cast<std::size_t>(capacity) * sizeof(T));
         if (body == nullptr) throw std::bad_alloc();
@@ -115,10 +151,6 @@ public:
         capacity_ = capacity;
     }
 
-    std::ptrdiff_t Capacity() const { return capacity_; }
-
-private:
-    static_assert(std::is_trivially_copyable_v<T>, "the buffer moves elements with realloc");
     T* body_ = nullptr;
     std::ptrdiff_t capacity_ = 0;
     std::ptrdiff_t length_ = 0;  // elements held

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "core/line_cutter.h"
 
 namespace segvane::core {
 
@@ -23,7 +24,7 @@ class LineSplitter {
 public:
     // Receives each line as it is complete; the bytes stay valid only during the call.
     using LineSink = std::function<void(std::string_view line)>;
-    static constexpr std::size_t kMaxPieceBytes = 7999;
+    static constexpr std::size_t kMaxPieceBytes = LineCutter::kMaxPieceBytes;
 
     explicit LineSplitter(LineSink sink);
 
@@ -37,27 +38,13 @@ public:
     void Finish();
 
 private:
-    enum Pattern { kCrLf, kLfCr, kLf, kCr, kPatternCount, kNone = kPatternCount };
-    // Where the first occurrence of a pattern in the pending text is (an index into pending_ or
-    // npos) and from which index on the text has not yet been searched.
-    struct Search {
-        std::size_t found = std::string::npos;
-        std::size_t next = 0;
-    };
-
-    void EndPiece();
-    Pattern ChooseTerminator();
-    std::size_t Find(Pattern pattern);
     void DropConsumedFront();
+    auto ToSink();  // passes the lines the cutter finds in pending_ on to the sink
 
     LineSink sink_;
-    // The pending text is pending_[front_, end_); after it come the converted bytes of the
-    // current chunk that no piece has reached yet.
+    // The text from the cutter's position 0 on; what lies before its Front() is consumed.
     std::string pending_;
-    std::size_t front_ = 0;
-    std::size_t end_ = 0;
-    std::size_t pieceLength_ = 0;  // bytes of the current piece appended so far
-    std::array<Search, kPatternCount> searches_{};
+    LineCutter cutter_;
 };
 
 }  // namespace segvane::core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ std::string ToMarkers(std::string_view bytes);
 std::string FromMarkers(std::string_view text);
 // Appends bytes to out with every control byte of the marker table replaced by its marker.
 void AppendToMarkers(std::string& out, std::string_view bytes);
+// ToMarkers over count bytes where they stand.
+void ToMarkersInPlace(char* bytes, std::size_t count);
 // Appends text to out with every marker byte replaced by its control byte.
 void AppendFromMarkers(std::string& out, std::string_view text);
 // The first terminator pattern, in priority order «¬, ¬«, ¬, «, that occurs anywhere in text;

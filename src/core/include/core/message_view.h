@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,13 @@ public:
     // Room for this many bytes and lines in all, so that appending up to them allocates nothing
     // more; loading calls it with the file size. Only a hint: more may be appended.
     void Reserve(Offset bytes, Offset lines);
+    // Loading in bulk, without copying the bytes again: a file is read straight into the room
+    // after the last line, then cut into lines there. SpaceAfterText gives room for keep + count
+    // bytes, the first keep of them as the last call left them (no other change in between).
+    // AppendLines makes the first bytes there new last lines of the given lengths, as AppendLine
+    // would.
+    char* SpaceAfterText(Offset keep, Offset count);
+    void AppendLines(std::span<const Offset> lengths);
     Offset LineCount() const;
     // Line i without its break; empty for an index out of range. The view stays valid until the
     // next edit (reading other lines does not invalidate it).

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/markers.h"
+
+namespace segvane::core {
+
+// The rule that cuts a message file into lines (see LineSplitter), working on a text that its
+// owner holds and grows: the owner writes raw file bytes after the text and hands them to Take,
+// which turns them into markers where they stand and reports each line cut off by its position
+// and length. Positions count from where the owner last called Rebase (or from 0).
+class LineCutter {
+public:
+    static constexpr std::size_t kMaxPieceBytes = 7999;
+
+    std::size_t Front() const { return front_; }  // first byte not yet in a line
+    std::size_t End() const { return end_; }      // after the last byte taken
+
+    // text[End(), End() + count) holds raw bytes of the file, which are taken in;
+    // onLine(position, length) is called for every line they complete.
+    template <typename OnLine>
+    void Take(char* text, std::size_t count, OnLine&& onLine);
+    // End of the file: the last piece is handled and the rest becomes the last line. The cutter
+    // is then ready for another file, at position 0.
+    template <typename OnLine>
+    void Finish(const char* text, OnLine&& onLine);
+    // The owner dropped the bytes before Front(): positions now count from there.
+    void Rebase();
+
+private:
+    enum Pattern { kCrLf, kLfCr, kLf, kCr, kPatternCount, kNone = kPatternCount };
+    // Where the first occurrence of a pattern in the pending text is (a position or npos) and
+    // from which position on the text has not yet been searched.
+    struct Search {
+        std::size_t found = std::string::npos;
+        std::size_t next = 0;
+    };
+    // Raw bytes are taken this many at a time: their LF bytes are noted before the whole window
+    // is converted at once.
+    static constexpr std::size_t kWindowBytes = 64 * 1024;
+
+    template <typename OnLine>
+    void CutLines(const char* text, OnLine& onLine);
+    Pattern ChooseTerminator(const char* text);
+    std::size_t Find(const char* text, Pattern pattern);
+    static std::size_t PatternLength(Pattern pattern) { return pattern <= kLfCr ? 2 : 1; }
+
+    std::size_t front_ = 0;
+    std::size_t end_ = 0;
+    std::size_t pieceLength_ = 0;  // bytes of the current piece taken so far
+    std::array<Search, kPatternCount> searches_{};
+    std::vector<std::uint32_t> lfs_;  // where the window's LF bytes are
+};
+
+template <typename OnLine>
+void LineCutter::Take(char* text, std::size_t count, OnLine&& onLine) {
+    // Pieces end at LF bytes of the file, which only the raw bytes tell from marker bytes.
+    while (count > 0) {
+        const std::size_t window = std::min(count, kWindowBytes);
+        char* const from = text + end_;
+        lfs_.clear();
+        for (const char* p = from; (p = static_cast<const char*>(std::memchr(
+                                        p, '\n', static_cast<std::size_t>(from + window - p))));
+             ++p) {
+            lfs_.push_back(static_cast<std::uint32_t>(p - from));
+        }
+        ToMarkersInPlace(from, window);
+        std::size_t pos = 0;
+        auto lf = lfs_.begin();
+        while (pos < window) {
+            const std::size_t pieceEnd = lf != lfs_.end() ? *lf + 1 : window;
+            const std::size_t room = kMaxPieceBytes - pieceLength_;
+            const std::size_t n = std::min(room, pieceEnd - pos);
+            bool pieceEnds = n == room;
+            if (lf != lfs_.end() && pos + n == pieceEnd) {
+                pieceEnds = true;
+                ++lf;
+            }
+            pos += n;
+            end_ += n;
+            pieceLength_ += n;
+            if (pieceEnds) CutLines(text, onLine);
+        }
+        count -= window;
+    }
+}
+
+template <typename OnLine>
+void LineCutter::Finish(const char* text, OnLine&& onLine) {
+    if (pieceLength_ > 0) CutLines(text, onLine);
+    if (front_ < end_) onLine(front_, end_ - front_);
+    front_ = end_ = pieceLength_ = 0;
+    searches_ = {};
+}
+
+template <typename OnLine>
+void LineCutter::CutLines(const char* text, OnLine& onLine) {
+    pieceLength_ = 0;
+    const Pattern terminator = ChooseTerminator(text);
+    if (terminator == kNone) return;
+    for (;;) {
+        const std::size_t at = Find(text, terminator);
+        if (at == std::string::npos) break;
+        // 1-based, the occurrence is at p = at - front_ + 1 of a pending text of length L; it is
+        // split off only when p < L - 2.
+        const std::size_t p = at - front_ + 1;
+        if (p + 2 >= end_ - front_) break;
+        const std::size_t length = p - 1 + PatternLength(terminator);
+        onLine(front_, length);
+        front_ += length;
+    }
+}
+
+}  // namespace segvane::core
