@@ -67,14 +67,14 @@ MessageEditor::~MessageEditor() = default;
 
 void MessageEditor::viewChanged() {
     updateLayout();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
     stickyColumn_ = CaretColumn(view_);
     viewport()->update();
 }
 
 void MessageEditor::clear() {
     view_.Clear();
-    verticalScrollBar()->setValue(0);
-    horizontalScrollBar()->setValue(0);
     viewChanged();
 }
 

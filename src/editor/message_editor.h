@@ -33,7 +33,8 @@ public:
     // The model. After changing it directly (loading a file into it, say), call viewChanged().
     core::MessageView& view() { return view_; }
     const core::MessageView& view() const { return view_; }
-    // Takes in whatever happened to view(): scroll ranges, scroll position and repaint.
+    // Takes in new content of view() (a file loaded into it): new scroll ranges, the view back at
+    // the top left, as for a freshly opened file, and a repaint.
     void viewChanged();
 
     // View operations that keep the widget up to date by themselves.

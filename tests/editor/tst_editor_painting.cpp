@@ -189,6 +189,20 @@ private slots:
         QCOMPARE(editor->horizontalScrollBar()->maximum(), 300 + 1 - columns);
     }
 
+    void newContentIsShownFromTheTop() {
+        std::vector<std::string> lines(500, std::string(300, 'x'));
+        auto editor = ShowEditor(lines);
+        QVERIFY(editor);
+        editor->setSelStart(editor->view().TextEnd());
+        QVERIFY(editor->firstVisibleLine() > 0 && editor->firstVisibleColumn() > 0);
+        editor->view().Clear();  // as loading a file does, behind the widget's back
+        for (int i = 0; i < 400; ++i) editor->view().AppendLine("OBX|1|TX|");
+        editor->viewChanged();
+        QCOMPARE(editor->firstVisibleLine(), 0);
+        QCOMPARE(editor->firstVisibleColumn(), 0);
+        QCOMPARE(editor->horizontalScrollBar()->maximum(), 0);  // the long lines are gone
+    }
+
     void keepsTheCaretInView() {
         std::vector<std::string> lines;
         for (int i = 0; i < 1000; ++i) lines.push_back("line " + std::to_string(i));
