@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -64,6 +65,34 @@ TEST_F(MessageFileIoTest, ReadGivesTheSplitLines) {
     ASSERT_EQ(view.LineCount(), static_cast<Offset>(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i) {
         ASSERT_EQ(view.Line(static_cast<Offset>(i)), expected[i]) << i;
+    }
+}
+
+TEST_F(MessageFileIoTest, AViewThatHeldOtherTextTakesOnlyTheNewFile) {
+    // The view keeps its memory from load to load; nothing of an earlier text or edit may show.
+    const std::string longUnterminated = "OBX|1|ED|" + std::string(1'500'000, 'A');
+    std::string mixed;
+    for (int i = 0; mixed.size() < 1'200'000; ++i) {
+        mixed += "PID|" + std::to_string(i) + (i % 3 == 0 ? "\r" : i % 3 == 1 ? "\n" : "\r\n");
+    }
+    const std::string files[] = {longUnterminated, mixed, "MSH|short\rPID|1", longUnterminated};
+    MessageView view;
+    Fill(view, {"OLD|one", std::string(300'000, 'z'), "OLD|three"});
+    view.SetSelStart(12);
+    view.InsertText("edit in the middle");
+    for (const std::string& bytes : files) {
+        ASSERT_TRUE(ReadMessageFile(Make("next.hl7", bytes), view).ok);
+        view.Check();
+        const std::vector<std::string> expected = SplitMessageFile(bytes);
+        ASSERT_EQ(view.LineCount(), static_cast<Offset>(expected.size()));
+        std::size_t longest = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(view.Line(static_cast<Offset>(i)), expected[i]) << i;
+            longest = std::max(longest, expected[i].size());
+        }
+        EXPECT_EQ(view.LongestLineLength(), static_cast<Offset>(longest));
+        EXPECT_EQ(view.Caret(), view.TextEnd());
+        EXPECT_FALSE(view.CanUndo());
     }
 }
 
