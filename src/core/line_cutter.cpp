@@ -31,17 +31,12 @@ LineCutter::Pattern LineCutter::ChooseTerminator(const char* text) {
     // file that is every piece after the first.
     const Search& crLf = searches_[kCrLf];
     if (crLf.found != kNpos && crLf.found >= front_) return kCrLf;
-    // A two-byte pattern can only occur where both markers do, so the cheap one-byte searches
-    // decide first whether the pairs need looking for.
-    const bool cr = Find(text, kCr) != kNpos;
-    const bool lf = Find(text, kLf) != kNpos;
-    if (cr && lf) {
-        if (Find(text, kCrLf) != kNpos) return kCrLf;
-        if (Find(text, kLfCr) != kNpos) return kLfCr;
-    }
-    if (lf) return kLf;
-    if (cr) return kCr;
-    return kNone;
+    // Both pairs need an LF marker, so without one the choice is made; with one, a CR LF pair
+    // decides at once, as in a CR LF file.
+    if (Find(text, kLf) == kNpos) return Find(text, kCr) != kNpos ? kCr : kNone;
+    if (Find(text, kCrLf) != kNpos) return kCrLf;
+    if (Find(text, kLfCr) != kNpos) return kLfCr;
+    return kLf;
 }
 
 // The position of the first occurrence of the pattern in the pending text, or npos. Each search

@@ -1,5 +1,6 @@
 #include "core/markers.h"
 
+#include <algorithm>
 #include <array>
 
 namespace segvane::core {
@@ -50,12 +51,25 @@ template <const Substitution& pairs>
 void SubstituteInPlace(char* text, std::size_t n) {
     static constexpr std::array<unsigned char, 256> kTable = MakeTable<pairs>();
     auto* p = reinterpret_cast<unsigned char*>(text);
+    // Most long runs hold no byte to replace: a cheap range test (also vectorised) skips them.
+    constexpr auto kRange =
+        std::minmax({pairs[0].from, pairs[1].from, pairs[2].from, pairs[3].from, pairs[4].from});
+    constexpr std::size_t kTestedBlock = 256;
     constexpr std::size_t kBlock = 32;
+    const auto substitute = [](unsigned char* block, std::size_t size) {
+        for (std::size_t j = 0; j < size; ++j) block[j] = Substitute<pairs>(block[j]);
+    };
     std::size_t i = 0;
-    for (; i + kBlock <= n; i += kBlock) {
+    for (; i + kTestedBlock <= n; i += kTestedBlock) {
         unsigned char* block = p + i;
-        for (std::size_t j = 0; j < kBlock; ++j) block[j] = Substitute<pairs>(block[j]);
+        unsigned char inRange = 0;
+        for (std::size_t j = 0; j < kTestedBlock; ++j) {
+            inRange |=
+                static_cast<unsigned char>(block[j] - kRange.first) <= kRange.second - kRange.first;
+        }
+        if (inRange != 0) substitute(block, kTestedBlock);
     }
+    for (; i + kBlock <= n; i += kBlock) substitute(p + i, kBlock);
     for (; i < n; ++i) p[i] = kTable[p[i]];
 }
 
