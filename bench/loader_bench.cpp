@@ -224,9 +224,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
+            // With repetitions, the median (reported after the single runs) is the one kept.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            const std::string name = run.run_name.str();
             const auto found = run.counters.find("bytes_per_second");
-            if (found != run.counters.end()) speeds[run.benchmark_name()] = found->second;
-            times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            if (found != run.counters.end()) speeds[name] = found->second;
+            times[name] = run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -277,8 +280,14 @@ int main(int argc, char** argv) {
             const double base = reporter.speeds[Name(baseline, input)];
             return base > 0 ? reporter.speeds[Name(loader, input)] / base : 0.0;
         };
-        std::printf("  %s\n    of CountLfInMemory: LineSplitter %.3f, SplitMessageFile %.3f\n",
-                    input.name, ratio("LineSplitter", "CountLfInMemory"),
+        std::printf("  %s, MB/s:", input.name);
+        for (const char* what :
+             {"CountLfInMemory", "LineSplitter", "SplitMessageFile", "CountLfInFile",
+              "ReadWholeFile", "ReadMessageFileAgain", "ReadMessageFile"}) {
+            std::printf(" %s %.0f", what, reporter.speeds[Name(what, input)] / 1e6);
+        }
+        std::printf("\n    of CountLfInMemory: LineSplitter %.3f, SplitMessageFile %.3f\n",
+                    ratio("LineSplitter", "CountLfInMemory"),
                     ratio("SplitMessageFile", "CountLfInMemory"));
         for (const char* baseline : {"CountLfInFile", "ReadWholeFile"}) {
             std::printf("    of %s: ReadMessageFile %.3f, ReadMessageFileAgain %.3f\n", baseline,
