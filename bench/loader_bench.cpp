@@ -168,6 +168,19 @@ void BM_ReadWholeFile(benchmark::State& state, const Input* input) {
     SetBytes(state, *input);
 }
 
+// The same into memory kept from the last time, as the loader's view keeps it: the floor for
+// anything that keeps the bytes, without the cost of fresh pages.
+void BM_ReadWholeFileAgain(benchmark::State& state, const Input* input) {
+    std::string bytes(input->bytes.size(), '\0');
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(input->path.c_str(), "rb");
+        const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        benchmark::DoNotOptimize(CountLf(bytes.data(), n));
+    }
+    SetBytes(state, *input);
+}
+
 // Into a new view each time: the first load of a run, which also pays for fresh memory.
 void BM_ReadMessageFile(benchmark::State& state, const Input* input) {
     for (auto _ : state) {
@@ -257,6 +270,9 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(Name("ReadWholeFile", input).c_str(), BM_ReadWholeFile, &input)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(Name("ReadWholeFileAgain", input).c_str(),
+                                     BM_ReadWholeFileAgain, &input)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(Name("ReadMessageFileAgain", input).c_str(),
                                      BM_ReadMessageFileAgain, &input)
             ->Unit(benchmark::kMillisecond);
@@ -283,13 +299,13 @@ int main(int argc, char** argv) {
         std::printf("  %s, MB/s:", input.name);
         for (const char* what :
              {"CountLfInMemory", "LineSplitter", "SplitMessageFile", "CountLfInFile",
-              "ReadWholeFile", "ReadMessageFileAgain", "ReadMessageFile"}) {
+              "ReadWholeFile", "ReadWholeFileAgain", "ReadMessageFileAgain", "ReadMessageFile"}) {
             std::printf(" %s %.0f", what, reporter.speeds[Name(what, input)] / 1e6);
         }
         std::printf("\n    of CountLfInMemory: LineSplitter %.3f, SplitMessageFile %.3f\n",
                     ratio("LineSplitter", "CountLfInMemory"),
                     ratio("SplitMessageFile", "CountLfInMemory"));
-        for (const char* baseline : {"CountLfInFile", "ReadWholeFile"}) {
+        for (const char* baseline : {"CountLfInFile", "ReadWholeFile", "ReadWholeFileAgain"}) {
             std::printf("    of %s: ReadMessageFile %.3f, ReadMessageFileAgain %.3f\n", baseline,
                         ratio("ReadMessageFile", baseline),
                         ratio("ReadMessageFileAgain", baseline));
