@@ -5,15 +5,6 @@ namespace {
 
 constexpr std::size_t kNpos = std::string::npos;
 
-struct PatternBytes {
-    char first;
-    char second;  // '\0' for a one-byte pattern
-};
-
-// In the order of LineCutter::Pattern.
-constexpr PatternBytes kPatternBytes[] = {
-    {kCrMarker, kLfMarker}, {kLfMarker, kCrMarker}, {kLfMarker, '\0'}, {kCrMarker, '\0'}};
-
 }  // namespace
 
 void LineCutter::Rebase() {
@@ -37,33 +28,6 @@ LineCutter::Pattern LineCutter::ChooseTerminator(const char* text) {
     if (Find(text, kCrLf) != kNpos) return kCrLf;
     if (Find(text, kLfCr) != kNpos) return kLfCr;
     return kLf;
-}
-
-// The position of the first occurrence of the pattern in the pending text, or npos. Each search
-// resumes where the previous one for the same pattern stopped, so no byte is examined twice for a
-// pattern.
-std::size_t LineCutter::Find(const char* text, Pattern pattern) {
-    Search& search = searches_[pattern];
-    if (search.found != kNpos && search.found >= front_) return search.found;
-    const PatternBytes& bytes = kPatternBytes[pattern];
-    const std::size_t length = PatternLength(pattern);
-    // Occurrences may start at positions up to end_ - length.
-    const std::size_t end = end_ + 1 - std::min(length, end_ + 1);
-    std::size_t from = std::max(search.next, front_);
-    search.found = kNpos;
-    while (from < end) {
-        const void* hit = std::memchr(text + from, bytes.first, end - from);
-        if (hit == nullptr) break;
-        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - text);
-        if (length == 1 || text[at + 1] == bytes.second) {
-            search.found = at;
-            search.next = at + 1;
-            return at;
-        }
-        from = at + 1;
-    }
-    search.next = std::max(end, from);
-    return kNpos;
 }
 
 }  // namespace segvane::core

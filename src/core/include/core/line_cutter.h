@@ -51,6 +51,13 @@ private:
     Pattern ChooseTerminator(const char* text);
     std::size_t Find(const char* text, Pattern pattern);
     static std::size_t PatternLength(Pattern pattern) { return pattern <= kLfCr ? 2 : 1; }
+    struct PatternBytes {
+        char first;
+        char second;  // '\0' for a one-byte pattern
+    };
+    // In the order of Pattern.
+    static constexpr PatternBytes kPatternBytes[] = {
+        {kCrMarker, kLfMarker}, {kLfMarker, kCrMarker}, {kLfMarker, '\0'}, {kCrMarker, '\0'}};
 
     std::size_t front_ = 0;
     std::size_t end_ = 0;
@@ -116,6 +123,33 @@ void LineCutter::CutLines(const char* text, OnLine& onLine) {
         onLine(front_, length);
         front_ += length;
     }
+}
+
+// The position of the first occurrence of the pattern in the pending text, or npos. Each search
+// resumes where the previous one for the same pattern stopped, so no byte is examined twice for a
+// pattern.
+inline std::size_t LineCutter::Find(const char* text, Pattern pattern) {
+    Search& search = searches_[pattern];
+    if (search.found != std::string::npos && search.found >= front_) return search.found;
+    const PatternBytes& bytes = kPatternBytes[pattern];
+    const std::size_t length = PatternLength(pattern);
+    // Occurrences may start at positions up to end_ - length.
+    const std::size_t end = end_ + 1 - std::min(length, end_ + 1);
+    std::size_t from = std::max(search.next, front_);
+    search.found = std::string::npos;
+    while (from < end) {
+        const void* hit = std::memchr(text + from, bytes.first, end - from);
+        if (hit == nullptr) break;
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - text);
+        if (length == 1 || text[at + 1] == bytes.second) {
+            search.found = at;
+            search.next = at + 1;
+            return at;
+        }
+        from = at + 1;
+    }
+    search.next = std::max(end, from);
+    return std::string::npos;
 }
 
 }  // namespace segvane::core
