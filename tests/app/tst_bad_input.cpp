@@ -76,9 +76,7 @@ class TestBadInput : public QObject {
     QTemporaryDir dir_;
 
     QString Fixture(const char* name, const QByteArray& bytes) {
-        const QString path = dir_.filePath(QString::fromLatin1(name));
-        WriteBytes(path, bytes);
-        return path;
+        return WriteFixture(dir_, name, bytes);
     }
 
     static void SaveThroughMenu(TForm1& form) { ChooseMenuItem(form, Qt::Key_F, Qt::Key_S); }

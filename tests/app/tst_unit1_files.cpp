@@ -29,9 +29,7 @@ class TestUnit1Files : public QObject {
     QTemporaryDir dir_;
 
     QString Fixture(const char* name, const QByteArray& bytes) {
-        const QString path = dir_.filePath(QString::fromLatin1(name));
-        WriteBytes(path, bytes);
-        return path;
+        return WriteFixture(dir_, name, bytes);
     }
 
 private slots:
