@@ -47,9 +47,11 @@ bool IsMotionKey(int key, bool ctrl, Motion& motion) {
 bool IsTypedText(const QKeyEvent& event, Qt::KeyboardModifiers mods) {
     const QString text = event.text();
     if (text.isEmpty()) return false;
-    // Ctrl+Alt is AltGr on Windows keyboards and types characters.
-    const bool chord =
-        (mods & Qt::MetaModifier) || ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier));
+    // Ctrl+Alt is AltGr on Windows keyboards and types characters; Alt alone picks a menu by its
+    // access key, so it must reach the menu bar instead of typing the letter.
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool alt = mods & Qt::AltModifier;
+    const bool chord = (mods & Qt::MetaModifier) || ctrl != alt;
     if (chord) return false;
     for (const QChar ch : text) {
         if (ch.category() == QChar::Other_Control) return false;

@@ -63,9 +63,14 @@ inline QString Text(QWidget& form, const char* labelName) {
     return Find<QLabel>(form, labelName)->text();
 }
 
-// Alt + the menu's access key, then the item's access key in the menu that opens.
+// Alt + the menu's access key, then the item's access key in the menu that opens. Keys go where a
+// real keyboard sends them: the press to the widget with the focus, the release to the menu that
+// the press opened (it has taken the keyboard).
 inline void ChooseMenuItem(QWidget& form, Qt::Key menuKey, Qt::Key itemKey) {
-    QTest::keyClick(&form, menuKey, Qt::AltModifier);
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyPress(focus && focus->window() == &form ? focus : &form, menuKey, Qt::AltModifier);
+    QWidget* popup = QApplication::activePopupWidget();
+    QTest::keyRelease(popup ? popup : &form, menuKey, Qt::AltModifier);
     QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
     QTest::keyClick(QApplication::activePopupWidget(), itemKey);
 }

@@ -98,6 +98,8 @@ private slots:
         row("Tab is left to focus handling", {"ab"}, 1, 1, {Key(Qt::Key_Tab)}, {"ab"}, 1);
         row("Ctrl+letter types nothing", {"ab"}, 1, 1, {Key(Qt::Key_K, Qt::ControlModifier)},
             {"ab"}, 1);
+        row("Alt+letter is a menu key and types nothing", {"ab"}, 1, 1,
+            {Key(Qt::Key_H, Qt::AltModifier)}, {"ab"}, 1);
     }
     void editsTheModel() {
         QFETCH(Lines, before);
