@@ -122,8 +122,10 @@ TEST(SplitMessageFile, MatchesTheStraightforwardSplitting) {
         std::string("abcdefghijklmnopqrstuvwxyz0123456789\n", 37),
         std::string("abcdefghijklmnopqrstuvwxyz0123456789\r\n\x0B\x1C\f", 41),
     };
-    const std::size_t lengths[] = {0,  1,    2,    3,    4,    5,     7,    10,
-                                   40, 7998, 7999, 8000, 8001, 16000, 24100};
+    // The largest files span several of the blocks in which the loader converts raw bytes.
+    const std::size_t lengths[] = {0,     1,     2,     3,     4,      5,     7,
+                                   10,    40,    7998,  7999,  8000,   8001,  16000,
+                                   24100, 65535, 65536, 65537, 140000, 200003};
     for (int round = 0; round < 400; ++round) {
         const std::string& alphabet =
             alphabets[static_cast<std::size_t>(round) % std::size(alphabets)];
