@@ -98,6 +98,13 @@ TEST(SplitMessageFile, LongSegmentsAndPieceBoundaries) {
     // The 7999-byte piece ends with CR; the LF arrives with the next piece and the pair is joined.
     EXPECT_EQ(SplitMessageFile(segment + "\r\nB|2\r\nC|3\r\n"),
               (Lines{segment + kCr + kLf, "B|2" + kCr + kLf, "C|3" + kCr + kLf}));
+    // A lone CR in a long segment is the terminator while no CR LF pair is pending: the line is
+    // cut after it. With the pair in the same piece, the pair wins and the lone CR stays inside.
+    const std::string head(100, 'x'), tail(9899, 'y');
+    EXPECT_EQ(SplitMessageFile(head + "\r" + tail + "\r\nB|2\r\n"),
+              (Lines{head + kCr, tail + kCr + kLf, "B|2" + kCr + kLf}));
+    EXPECT_EQ(SplitMessageFile(head + "\ry\r\nB|2\r\n"),
+              (Lines{head + kCr + "y" + kCr + kLf, "B|2" + kCr + kLf}));
     // No CR and no LF: one line, however long.
     const std::string plain(3 * 7999 + 5, 'y');
     EXPECT_EQ(SplitMessageFile(plain), Lines{plain});
