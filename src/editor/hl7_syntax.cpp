@@ -18,15 +18,19 @@ bool IsNameChar(char b) {
     return (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9');
 }
 
+constexpr std::size_t kMaxLeadingMarkers = 4;
+constexpr std::size_t kNameLength = 3;
+constexpr std::size_t kMaxOtherDelimiters = 4;
+// A header's markers, name, field separator and other delimiters all lie in a line's head.
+static_assert(static_cast<std::size_t>(kLineHeadLength) >=
+              kMaxLeadingMarkers + kNameLength + 1 + kMaxOtherDelimiters);
+
 // Where the segment name starts: after the framing markers (at most a few) that may precede it.
 std::size_t NameStart(std::string_view line) {
-    constexpr std::size_t kMaxLeadingMarkers = 4;
     std::size_t p = 0;
     while (p < line.size() && p < kMaxLeadingMarkers && IsMarker(line[p])) ++p;
     return p;
 }
-
-constexpr std::size_t kNameLength = 3;
 
 bool HasSegmentName(std::string_view line, std::size_t start) {
     return line.size() >= start + kNameLength &&
@@ -35,34 +39,34 @@ bool HasSegmentName(std::string_view line, std::size_t start) {
 
 }  // namespace
 
-bool ReadHeaderDelimiters(std::string_view line, Delimiters& out) {
-    const std::size_t start = NameStart(line);
-    const std::string_view name = line.substr(start, kNameLength);
+bool ReadHeaderDelimiters(std::string_view head, Delimiters& out) {
+    const std::size_t start = NameStart(head);
+    const std::string_view name = head.substr(start, kNameLength);
     if (name != "MSH" && name != "BHS" && name != "FHS") return false;
-    if (line.size() <= start + kNameLength) return false;
-    out.field = line[start + kNameLength];
+    if (head.size() <= start + kNameLength) return false;
+    out.field = head[start + kNameLength];
     out.others.clear();
-    for (std::size_t p = start + kNameLength + 1; p < line.size() && out.others.size() < 4; ++p) {
-        if (line[p] == out.field) break;
-        out.others += line[p];
+    for (std::size_t p = start + kNameLength + 1; p < head.size() && out.others.size() < kMaxOtherDelimiters; ++p) {
+        if (head[p] == out.field) break;
+        out.others += head[p];
     }
     return true;
 }
 
-void ClassifyCells(std::string_view line, const Delimiters& delimiters, core::Offset first,
-                   core::Offset last, std::vector<CellRole>& roles) {
+NameColumns FindSegmentName(std::string_view head) {
+    const std::size_t start = NameStart(head);
+    const auto begin = static_cast<core::Offset>(start);
+    const core::Offset length = HasSegmentName(head, start) ? kNameLength : 0;
+    return {begin, begin + length};
+}
+
+void ClassifyCells(std::string_view cells, core::Offset first, NameColumns name,
+                   const Delimiters& delimiters, std::vector<CellRole>& roles) {
     roles.clear();
-    const auto size = static_cast<core::Offset>(line.size());
-    first = std::clamp<core::Offset>(first, 0, size);
-    last = std::clamp<core::Offset>(last, first, size);
-    const std::size_t nameStart = NameStart(line);
-    const auto nameEnd = static_cast<core::Offset>(
-        HasSegmentName(line, nameStart) ? nameStart + kNameLength : nameStart);
-    const auto nameBegin = static_cast<core::Offset>(nameStart);
-    for (core::Offset c = first; c < last; ++c) {
-        const char b = line[static_cast<std::size_t>(c)];
+    core::Offset c = first;
+    for (const char b : cells) {
         CellRole role = CellRole::Text;
-        if (c >= nameBegin && c < nameEnd) {
+        if (c >= name.begin && c < name.end) {
             role = CellRole::SegmentName;
         } else if (IsMarker(b)) {
             role = CellRole::Marker;
@@ -74,6 +78,7 @@ void ClassifyCells(std::string_view line, const Delimiters& delimiters, core::Of
             role = CellRole::Delimiter;
         }
         roles.push_back(role);
+        ++c;
     }
 }
 

@@ -25,12 +25,23 @@ struct Delimiters {
     std::string others = "^~\\&";
 };
 
-// The delimiters a header segment (MSH, BHS or FHS, after any leading markers) declares; false
-// when the line is no header.
-bool ReadHeaderDelimiters(std::string_view line, Delimiters& out);
+// How many bytes at the start of a line decide its segment name and a header's delimiters, so
+// that a huge line need not be read whole to colour the columns on screen.
+constexpr core::Offset kLineHeadLength = 16;
 
-// The roles of columns first..last-1 of line (columns past its end are not classified).
-void ClassifyCells(std::string_view line, const Delimiters& delimiters, core::Offset first,
-                   core::Offset last, std::vector<CellRole>& roles);
+// The delimiters a header segment (MSH, BHS or FHS, after any leading markers) declares; false
+// when the line is no header. head: the line's first kLineHeadLength bytes, or all of a shorter one.
+bool ReadHeaderDelimiters(std::string_view head, Delimiters& out);
+
+// The columns begin..end-1 of a line's segment name; empty when it has none.
+struct NameColumns {
+    core::Offset begin = 0;
+    core::Offset end = 0;
+};
+NameColumns FindSegmentName(std::string_view head);
+
+// The roles of cells, the bytes of a line from column first on.
+void ClassifyCells(std::string_view cells, core::Offset first, NameColumns name,
+                   const Delimiters& delimiters, std::vector<CellRole>& roles);
 
 }  // namespace segvane::editor

@@ -62,10 +62,9 @@ void LinePainter::drawAlone(core::Offset column, int y, unsigned char byte, cons
     painter_.setFont(font_.font());
 }
 
-void LinePainter::paint(int y, std::string_view line, const std::vector<CellRole>& roles,
-                        const LineSelection& selection) {
-    const auto length = static_cast<core::Offset>(line.size());
-    const core::Offset end = std::min(endColumn(), length);
+void LinePainter::paint(int y, std::string_view cells, core::Offset lineLength,
+                        const std::vector<CellRole>& roles, const LineSelection& selection) {
+    const core::Offset end = firstColumn_ + static_cast<core::Offset>(cells.size());
     const qreal h = font_.lineHeight();
 
     // Selection background, including one cell for a selected line break.
@@ -75,18 +74,17 @@ void LinePainter::paint(int y, std::string_view line, const std::vector<CellRole
         painter_.fillRect(QRectF(xOf(selFirst), y, xOf(selLast) - xOf(selFirst), h),
                           colours_.selectionBackground);
     }
-    if (selection.lineBreak && length >= firstColumn_ && length < endColumn()) {
-        painter_.fillRect(QRectF(xOf(length), y, font_.cellWidth(), h),
+    if (selection.lineBreak && lineLength >= firstColumn_ && lineLength < endColumn()) {
+        painter_.fillRect(QRectF(xOf(lineLength), y, font_.cellWidth(), h),
                           colours_.selectionBackground);
     }
 
     // Text in runs of one colour; a glyph the font cannot draw one cell wide stands alone.
     for (core::Offset c = firstColumn_; c < end; ++c) {
-        const auto byte = static_cast<unsigned char>(line[static_cast<std::size_t>(c)]);
+        const auto index = static_cast<std::size_t>(c - firstColumn_);
+        const auto byte = static_cast<unsigned char>(cells[index]);
         const bool selected = c >= selection.first && c < selection.last;
-        const QColor& colour =
-            selected ? colours_.selectionText
-                     : colours_.role(roles[static_cast<std::size_t>(c - firstColumn_)]);
+        const QColor& colour = selected ? colours_.selectionText : colours_.role(roles[index]);
         if (font_.drawing(byte) != CellDrawing::InRun) {
             flushRun(y);
             drawAlone(c, y, byte, colour);

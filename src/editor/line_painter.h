@@ -43,9 +43,10 @@ public:
     LinePainter(QPainter& painter, const CellFont& font, const EditorColours& colours, qreal origin,
                 core::Offset firstColumn, core::Offset columnCount);
 
-    // Paints the line at top y. roles classify its visible columns (see visibleColumns()).
-    void paint(int y, std::string_view line, const std::vector<CellRole>& roles,
-               const LineSelection& selection);
+    // Paints the line at top y. cells: its bytes from firstColumn() on, at most up to
+    // endColumn(); roles classify them; lineLength places the cell of a selected line break.
+    void paint(int y, std::string_view cells, core::Offset lineLength,
+               const std::vector<CellRole>& roles, const LineSelection& selection);
 
     core::Offset firstColumn() const { return firstColumn_; }
     core::Offset endColumn() const { return firstColumn_ + columnCount_; }

@@ -21,6 +21,7 @@
 #include "clipboard_text.h"
 #include "core/windows1252.h"
 #include "hl7_syntax.h"
+#include "huge_pages.h"
 #include "line_painter.h"
 
 namespace segvane::editor {
@@ -44,7 +45,7 @@ Delimiters DelimitersAbove(const core::MessageView& view, Offset line) {
     Delimiters delimiters;
     const Offset stop = std::max<Offset>(0, line - kHeaderLookBack);
     for (Offset i = line - 1; i >= stop; --i) {
-        if (ReadHeaderDelimiters(view.Line(i), delimiters)) break;
+        if (ReadHeaderDelimiters(view.LinePart(i, 0, kLineHeadLength), delimiters)) break;
     }
     return delimiters;
 }
@@ -52,6 +53,7 @@ Delimiters DelimitersAbove(const core::MessageView& view, Offset line) {
 }  // namespace
 
 MessageEditor::MessageEditor(QWidget* parent) : QAbstractScrollArea(parent) {
+    UseHugePagesForText();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -334,18 +336,23 @@ void MessageEditor::paintEvent(QPaintEvent* event) {
     const Offset selEnd = selStart + view_.SelLength();
     Delimiters delimiters = DelimitersAbove(view_, first);
     std::vector<CellRole> roles;
+    const Offset firstColumn = linePainter.firstColumn();
+    const Offset columns = linePainter.endColumn() - firstColumn;
     for (Offset line = first; line < last; ++line) {
-        const std::string_view text = view_.Line(line);
-        ReadHeaderDelimiters(text, delimiters);
-        ClassifyCells(text, delimiters, linePainter.firstColumn(), linePainter.endColumn(), roles);
+        // Only the head and the visible columns are read: a huge line is never moved or copied.
+        const std::string_view head = view_.LinePart(line, 0, kLineHeadLength);
+        ReadHeaderDelimiters(head, delimiters);
+        const NameColumns name = FindSegmentName(head);
+        const std::string_view cells = view_.LinePart(line, firstColumn, columns);
+        ClassifyCells(cells, firstColumn, name, delimiters, roles);
         const Offset start = view_.LineStart(line);
-        const auto length = static_cast<Offset>(text.size());
+        const Offset length = view_.LineLength(line);
         LineSelection selection;
         selection.first = std::clamp<Offset>(selStart - start, 0, length);
         selection.last = std::clamp<Offset>(selEnd - start, 0, length);
         selection.lineBreak =
             line + 1 < view_.LineCount() && selStart <= start + length && selEnd > start + length;
-        linePainter.paint(static_cast<int>((line - first) * h), text, roles, selection);
+        linePainter.paint(static_cast<int>((line - first) * h), cells, length, roles, selection);
     }
 
     if (caretShown_ && hasFocus()) {

@@ -16,6 +16,18 @@ QString RoleLetters(const std::vector<CellRole>& roles) {
     return letters;
 }
 
+// The roles of columns first..last-1 of line, read as the editor reads a line on screen: its head
+// and the visible part apart.
+QString Classify(std::string_view line, const Delimiters& delimiters, std::size_t first,
+                 std::size_t count) {
+    const std::string_view head = line.substr(0, kLineHeadLength);
+    const std::string_view cells = first < line.size() ? line.substr(first, count) : "";
+    std::vector<CellRole> out;
+    ClassifyCells(cells, static_cast<segvane::core::Offset>(first), FindSegmentName(head),
+                  delimiters, out);
+    return RoleLetters(out);
+}
+
 }  // namespace
 
 class Hl7SyntaxTest : public QObject {
@@ -38,17 +50,18 @@ private slots:
     void classifiesCells() {
         QFETCH(QByteArray, line);
         QFETCH(QString, roles);
-        std::vector<CellRole> out;
-        ClassifyCells(line.toStdString(), Delimiters{}, 0, line.size(), out);
-        QCOMPARE(RoleLetters(out), roles);
+        QCOMPARE(Classify(line.toStdString(), Delimiters{}, 0, line.size()), roles);
     }
 
-    void classifiesOnlyTheColumnsAsked() {
-        std::vector<CellRole> out;
-        ClassifyCells("PID|1^2", Delimiters{}, 3, 6, out);
-        QCOMPARE(RoleLetters(out), QString("ftd"));
-        ClassifyCells("PID", Delimiters{}, 5, 9, out);  // past the end: nothing
-        QVERIFY(out.empty());
+    void classifiesAPartByItsColumns() {
+        QCOMPARE(Classify("PID|1^2", Delimiters{}, 3, 3), QString("ftd"));
+        QCOMPARE(Classify("\x87PID|1", Delimiters{}, 2, 3), QString("nnf"));  // inside the name
+        QCOMPARE(Classify("PID", Delimiters{}, 5, 4), QString());              // past the end
+        std::string huge(100'000, 'x');
+        huge.replace(0, 4, "OBX|");
+        huge[50'001] = '^';
+        QCOMPARE(Classify(huge, Delimiters{}, 50'000, 3), QString("tdt"));
+        QCOMPARE(Classify(huge, Delimiters{}, 0, 5), QString("nnnft"));
     }
 
     void readsTheHeadersDelimiters() {
@@ -70,10 +83,14 @@ private slots:
         QVERIFY(ReadHeaderDelimiters("FHS|^~\\&|", delimiters));
         QCOMPARE(delimiters.others, std::string("^~\\&"));
 
-        std::vector<CellRole> out;
         QVERIFY(ReadHeaderDelimiters("MSH#$%*@", delimiters));
-        ClassifyCells("OBX#1$2|3", delimiters, 0, 9, out);
-        QCOMPARE(RoleLetters(out), QString("nnnftdttt"));
+        QCOMPARE(Classify("OBX#1$2|3", delimiters, 0, 9), QString("nnnftdttt"));
+
+        // Four framing markers before the name: the whole header still lies in a line's head.
+        const std::string framed = "\x87\x87\x87\x87MSH!@$%*!APP" + std::string(1000, 'x');
+        QVERIFY(ReadHeaderDelimiters(framed.substr(0, kLineHeadLength), delimiters));
+        QCOMPARE(delimiters.field, '!');
+        QCOMPARE(delimiters.others, std::string("@$%*"));
     }
 };
 
