@@ -46,7 +46,8 @@ bool ReadHeaderDelimiters(std::string_view head, Delimiters& out) {
     if (head.size() <= start + kNameLength) return false;
     out.field = head[start + kNameLength];
     out.others.clear();
-    for (std::size_t p = start + kNameLength + 1; p < head.size() && out.others.size() < kMaxOtherDelimiters; ++p) {
+    for (std::size_t p = start + kNameLength + 1;
+         p < head.size() && out.others.size() < kMaxOtherDelimiters; ++p) {
         if (head[p] == out.field) break;
         out.others += head[p];
     }

@@ -30,7 +30,8 @@ struct Delimiters {
 constexpr core::Offset kLineHeadLength = 16;
 
 // The delimiters a header segment (MSH, BHS or FHS, after any leading markers) declares; false
-// when the line is no header. head: the line's first kLineHeadLength bytes, or all of a shorter one.
+// when the line is no header. head: the line's first kLineHeadLength bytes, or all of a shorter
+// one.
 bool ReadHeaderDelimiters(std::string_view head, Delimiters& out);
 
 // The columns begin..end-1 of a line's segment name; empty when it has none.

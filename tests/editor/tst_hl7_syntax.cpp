@@ -56,7 +56,7 @@ private slots:
     void classifiesAPartByItsColumns() {
         QCOMPARE(Classify("PID|1^2", Delimiters{}, 3, 3), QString("ftd"));
         QCOMPARE(Classify("\x87PID|1", Delimiters{}, 2, 3), QString("nnf"));  // inside the name
-        QCOMPARE(Classify("PID", Delimiters{}, 5, 4), QString());              // past the end
+        QCOMPARE(Classify("PID", Delimiters{}, 5, 4), QString());             // past the end
         std::string huge(100'000, 'x');
         huge.replace(0, 4, "OBX|");
         huge[50'001] = '^';
