@@ -1,0 +1,125 @@
+// The main window as laid out: the panel's labels and combo box, the editor beside it, and the
+// menus with their access keys.
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+
+#include "form_test_support.h"
+#include "segvane_application.h"
+
+using namespace segvane::test;
+
+class TestUnit1Form : public QObject {
+    Q_OBJECT
+
+private slots:
+    void panelLabels_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("rightAligned");
+        const auto row = [](const char* name, QRect geometry, const char* caption, bool bold,
+                            bool right) {
+            QTest::newRow(name) << QString::fromLatin1(name) << geometry
+                                << QString::fromLatin1(caption) << bold << right;
+        };
+        row("Label2", {1, 12, 67, 17}, " Field: ", true, true);
+        row("lblField", {68, 13, 77, 16}, "", false, false);
+        row("Label4", {1, 32, 67, 17}, "Position: ", true, true);
+        row("lblPIS", {68, 32, 77, 17}, "", false, false);
+        row("Label6", {20, 52, 48, 17}, "Row: ", true, true);
+        row("lblCursorY", {68, 52, 37, 17}, "", false, false);
+        row("Label7", {104, 52, 48, 17}, "Col: ", true, true);
+        row("lblCursorX", {156, 52, 37, 17}, "", false, false);
+        row("Label8", {1, 72, 67, 17}, " Length: ", true, true);
+        row("lblSelLen", {68, 72, 77, 17}, "", false, false);
+        row("Label1", {5, 116, 184, 17}, " Field Name Lookup", true, false);
+        row("Label5", {1, 136, 112, 17}, " HL7 Version: ", true, true);
+        row("lblFieldName", {8, 160, 189, 41}, "", true, false);
+    }
+    void panelLabels() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+        QFETCH(bool, bold);
+        QFETCH(bool, rightAligned);
+        auto form = StartForm();
+        auto* label = Find<QLabel>(*form, qPrintable(name));
+        QCOMPARE(label->parentWidget(), Find<QFrame>(*form, "Panel1"));
+        QCOMPARE(label->geometry(), geometry);
+        QCOMPARE(label->text(), caption);
+        QCOMPARE(label->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(label->font().pointSize(), 10);
+        QCOMPARE(label->font().bold(), bold);
+        QCOMPARE(bool(label->alignment() & Qt::AlignRight), rightAligned);
+        QCOMPARE(label->wordWrap(), name == QStringLiteral("lblFieldName"));
+    }
+
+    void windowPanelEditorAndVersionBox() {
+        auto form = StartForm();
+        QCOMPARE(form->objectName(), QStringLiteral("Form1"));
+        QCOMPARE(form->pos(), QPoint(200, 93));
+        QCOMPARE(form->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(form->font().pointSize(), 8);
+        QCOMPARE(form->centralWidget()->size(), QSize(579, 354));
+        QCOMPARE(Find<QFrame>(*form, "Panel1")->geometry(), QRect(0, 0, 209, 354));
+        QCOMPARE(form->Memo1()->geometry(), QRect(209, 0, 370, 354));
+        // The panel keeps its width and the editor takes what the window gains.
+        form->resize(form->width() + 100, form->height());
+        QTRY_COMPARE(form->Memo1()->width(), 470);
+        QCOMPARE(Find<QFrame>(*form, "Panel1")->width(), 209);
+
+        auto* version = Find<QComboBox>(*form, "cboHL7Ver");
+        QCOMPARE(version->geometry(), QRect(116, 136, 57, 21));
+        QVERIFY(version->isEditable());
+        QCOMPARE(version->currentIndex(), -1);
+        QStringList items;
+        for (int i = 0; i < version->count(); ++i) items.append(version->itemText(i));
+        QCOMPARE(items, (QStringList{"2.1", "2.2", "2.3", "2.4"}));
+    }
+
+    void menusWithTheirAccessKeysAndNoShortcuts() {
+        auto form = StartForm();
+        const QList<QAction*> bar = form->menuBar()->actions();
+        QCOMPARE(bar.size(), 2);
+        // Each item as "name caption"; "" is a separator line.
+        struct Menu {
+            const char* name;
+            const char* title;
+            QStringList items;
+        };
+        const Menu menus[] = {
+            {"File1",
+             "&File",
+             {"Open1 &Open", "Save1 &Save", "Saveas1 Save &as", "LoadASCIICodes1 &Load ASCII Codes",
+              "", "Exit1 E&xit"}},
+            {"Help1", "&Help", {"About1 &About"}},
+        };
+        for (int m = 0; m < 2; ++m) {
+            QMenu* menu = bar.at(m)->menu();
+            QCOMPARE(menu->objectName(), QString::fromLatin1(menus[m].name));
+            QCOMPARE(menu->title(), QString::fromLatin1(menus[m].title));
+            QStringList items;
+            for (QAction* item : menu->actions()) {
+                items.append(item->isSeparator() ? QString()
+                                                 : item->objectName() + ' ' + item->text());
+                QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->objectName()));
+            }
+            QCOMPARE(items, menus[m].items);
+        }
+    }
+};
+
+int main(int argc, char** argv) {
+    segvane::app::SegvaneApplication app(argc, argv);
+    TestUnit1Form test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_unit1_form.moc"
