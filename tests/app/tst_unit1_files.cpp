@@ -141,6 +141,12 @@ private slots:
         const QString reason = StatusText(*form).mid(prefix.size());
         QVERIFY(!reason.isEmpty());
         QVERIFY2(!reason.contains(path), qPrintable(reason));  // the name is not repeated
+
+        // The next good file takes the message away with the failure.
+        AnswerOpenDialog(*form, Fixture("after.hl7", kCrFile));
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
+        QCOMPARE(form->Memo1()->view().LineCount(), 3);
+        QVERIFY2(StatusText(*form).isEmpty(), qPrintable(StatusText(*form)));
     }
 
     void openWithAReadErrorKeepsWhatWasReadAndSaysSo() {
