@@ -42,8 +42,9 @@ bool IsFixedPitch(const QFont& font) {
 CellFont::CellFont(const QFont& font) : font_(Unshaped(font)) {
     const QFontMetricsF metrics(font_);
     cellWidth_ = std::max<qreal>(1, metrics.horizontalAdvance(QLatin1Char('M')));
-    lineHeight_ = std::max(1, qCeil(metrics.height()));
+    // Whole pixels above and below the baseline, so no glyph reaches into the next line.
     ascent_ = qCeil(metrics.ascent());
+    lineHeight_ = std::max(1, ascent_ + qCeil(metrics.descent()));
     for (int b = 0; b < 256; ++b) {
         // Every Windows-1252 glyph and placeholder lies in the Basic Multilingual Plane.
         const QChar glyph(static_cast<char16_t>(core::GlyphForByte(static_cast<unsigned char>(b))));

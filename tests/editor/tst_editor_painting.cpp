@@ -147,6 +147,25 @@ private slots:
         QVERIFY(!DrawnIn(colours.role(CellRole::Delimiter), colours.role(CellRole::Marker)));
     }
 
+    void glyphsStayInsideTheirLine() {
+        // Underscores and descenders over a blank line, at several sizes: the blank line stays
+        // blank, or the glyphs would run into the next line and under its selection.
+        auto editor = ShowEditor({"_gjpqy|_", "        ", "caret"});
+        QVERIFY(editor);
+        editor->setSelStart(editor->view().TextEnd());
+        for (int step = 0; step < 6; ++step) {
+            const QImage image = Render(*editor);
+            for (Offset column = 0; column < 8; ++column) {
+                QVERIFY2(InkInCell(image, *editor, 10 + column) == 0,
+                         qPrintable(QStringLiteral("column %1 at zoom step %2 has ink below it")
+                                        .arg(column)
+                                        .arg(step)));
+            }
+            QVERIFY(InkInCell(image, *editor, 0) > 0);  // the underscore is drawn at all
+            editor->zoomIn();
+        }
+    }
+
     void selectionIsDrawnAcrossLineBreaks() {
         auto editor = ShowEditor({"ab", "cd"});
         QVERIFY(editor);
