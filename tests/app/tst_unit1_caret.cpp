@@ -121,6 +121,16 @@ private slots:
         QTest::keyClicks(version->lineEdit(), QStringLiteral(".4"));
         QCOMPARE(version->currentText(), QStringLiteral("2.4"));
         QCOMPARE(version->count(), 4);
+
+        // A text that begins no item stays as typed, also once the box loses the focus, and
+        // the list is not extended by it.
+        QTest::keyClick(version->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(version->lineEdit(), QStringLiteral("2.5"));
+        QCOMPARE(version->currentText(), QStringLiteral("2.5"));
+        QTest::keyClick(version->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(version->lineEdit(), Qt::Key_Tab);
+        QCOMPARE(version->currentText(), QStringLiteral("2.5"));
+        QCOMPARE(version->count(), 4);
     }
 
     void caretReport_data() {
