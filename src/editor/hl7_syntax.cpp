@@ -14,8 +14,12 @@ bool IsMarker(char b) {
            b == core::kVtMarker || b == core::kFsMarker;
 }
 
+bool IsUpper(char b) {
+    return b >= 'A' && b <= 'Z';
+}
+
 bool IsNameChar(char b) {
-    return (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9');
+    return IsUpper(b) || (b >= '0' && b <= '9');
 }
 
 constexpr std::size_t kMaxLeadingMarkers = 4;
@@ -32,9 +36,10 @@ std::size_t NameStart(std::string_view line) {
     return p;
 }
 
+// A segment name is an upper-case letter and two more letters or digits (PID, PV1, ZP1).
 bool HasSegmentName(std::string_view line, std::size_t start) {
-    return line.size() >= start + kNameLength &&
-           std::all_of(line.begin() + start, line.begin() + start + kNameLength, IsNameChar);
+    return line.size() >= start + kNameLength && IsUpper(line[start]) &&
+           std::all_of(line.begin() + start + 1, line.begin() + start + kNameLength, IsNameChar);
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ private slots:
         QTest::newRow("lower case is no name") << QByteArray("pid|1") << "tttft";
         QTest::newRow("short line") << QByteArray("PI") << "tt";
         QTest::newRow("digits in a name") << QByteArray("ZP1|") << "nnnf";
+        QTest::newRow("a digit first is no name") << QByteArray("065  A") << "tttttt";
         QTest::newRow("controls") << QByteArray("A\x01\x7F\x81\n\r\t ", 8) << "tppppppt";
         QTest::newRow("file separator marker") << QByteArray("\xB6") << "m";
     }
