@@ -3,9 +3,12 @@
 // context menu.
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "editor_test_support.h"
 
@@ -54,6 +57,30 @@ QAction* ActionNamed(QMenu& menu, const QString& text) {
         if (action->text() == text) return action;
     }
     return nullptr;
+}
+
+// Runs open(), which must bring up the editor's context menu through a real event; once the menu
+// shows, notes where and triggers the action named trigger. Returns the menu's top left corner,
+// or a null point when no menu showed.
+QPoint UseContextMenu(const std::function<void()>& open, const QString& trigger) {
+    QPoint shownAt;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        poll.stop();
+        shownAt = menu->pos();
+        QAction* action = ActionNamed(*menu, trigger);
+        if (action) {
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+            menu->close();
+        }
+    });
+    poll.start(10);
+    open();
+    return shownAt;
 }
 
 }  // namespace
@@ -223,6 +250,34 @@ private slots:
         QVERIFY(ActionNamed(*menu, tr("&Undo"))->isEnabled());
         ActionNamed(*menu, tr("&Undo"))->trigger();
         QCOMPARE(AllLines(*editor), (Lines{"PID|1"}));
+    }
+
+    void contextMenuOpensAtThePointerAndAtTheCaret() {
+        auto editor = ShowEditor({"PID|1|SMITH", "PV1"});
+        QVERIFY(editor);
+        editor->select(6, 11);
+        const QPoint pointer = CellCentre(*editor, 17);
+        const QPoint shown = UseContextMenu(
+            [&] {
+                QTest::mouseClick(editor->windowHandle(), Qt::RightButton, {},
+                                  InWindow(*editor, pointer));
+            },
+            tr("Cu&t"));
+        QCOMPARE(shown, editor->viewport()->mapToGlobal(pointer));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("SMITH"));
+        QCOMPARE(AllLines(*editor), (Lines{"PID|1|", "PV1"}));
+
+        // The menu key (the window system turns it into a keyboard context menu event) opens it
+        // below the caret, wherever the pointer rests.
+        const QPoint atCaret = UseContextMenu(
+            [&] {
+                QContextMenuEvent key(QContextMenuEvent::Keyboard, pointer,
+                                      editor->viewport()->mapToGlobal(pointer));
+                QApplication::sendEvent(editor.get(), &key);
+            },
+            tr("&Undo"));
+        QCOMPARE(atCaret, editor->viewport()->mapToGlobal(editor->cellRect(6).bottomLeft()));
+        QCOMPARE(AllLines(*editor), (Lines{"PID|1|SMITH", "PV1"}));
     }
 };
 
