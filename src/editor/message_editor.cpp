@@ -584,9 +584,11 @@ void MessageEditor::mouseReleaseEvent(QMouseEvent* event) {
 
 void MessageEditor::wheelEvent(QWheelEvent* event) {
     if (event->modifiers() & Qt::ControlModifier) {
-        const int delta = event->angleDelta().y();
-        if (delta > 0) zoomIn();
-        if (delta < 0) zoomOut();
+        // A notch zooms one step; fine wheels and touchpads send parts of notches, which add up.
+        constexpr int kNotch = QWheelEvent::DefaultDeltasPerStep;
+        zoomWheelDelta_ += event->angleDelta().y();
+        for (; zoomWheelDelta_ >= kNotch; zoomWheelDelta_ -= kNotch) zoomIn();
+        for (; zoomWheelDelta_ <= -kNotch; zoomWheelDelta_ += kNotch) zoomOut();
         event->accept();
         return;
     }

@@ -117,6 +117,7 @@ private:
     std::unique_ptr<CellFont> cellFont_;
     QFont baseFont_;
     int zoomSteps_ = 0;
+    int zoomWheelDelta_ = 0;  // Ctrl+wheel turning not yet zoomed, less than a notch
     bool layoutPending_ = false;
     core::Offset stickyColumn_ = 0;
 

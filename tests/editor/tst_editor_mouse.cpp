@@ -209,6 +209,16 @@ private slots:
         QCOMPARE(editor->firstVisibleLine(), 0);  // zooming does not scroll
         SendWheel(*editor, -120, Qt::ControlModifier);
         QCOMPARE(editor->cellFont().lineHeight(), height);
+
+        // A touchpad's small steps zoom once they make a notch, not at every step.
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(editor->zoomSteps(), 0);
+            SendWheel(*editor, 40, Qt::ControlModifier);
+        }
+        QCOMPARE(editor->zoomSteps(), 1);
+        SendWheel(*editor, -60, Qt::ControlModifier);
+        SendWheel(*editor, -60, Qt::ControlModifier);
+        QCOMPARE(editor->zoomSteps(), 0);
     }
 };
 
