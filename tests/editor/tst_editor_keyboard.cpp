@@ -63,6 +63,9 @@ private slots:
         row("Shift+End then Shift+Home", 19, {{{Qt::Key_End, shift}, {Qt::Key_Home, shift}}}, 19,
             17);
         row("Ctrl+Shift+End", 20, {{{Qt::Key_End, ctrlShift}}}, 20, 36);
+        row("Ctrl+Shift+Home", 20, {{{Qt::Key_Home, ctrlShift}}}, 20, 0);
+        row("Shift+Up selects back a line", 20, {{{Qt::Key_Up, shift}}}, 20, 15);
+        row("Shift+Page Up to the first line", 20, {{{Qt::Key_PageUp, shift}}}, 20, 3);
         row("Left collapses a selection to its start", 3,
             {{{Qt::Key_Right, shift}, {Qt::Key_Right, shift}, {Qt::Key_Left, none}}}, 3, 3);
         row("Right collapses a selection to its end", 5,

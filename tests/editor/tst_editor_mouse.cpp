@@ -185,11 +185,14 @@ private slots:
             QTest::mousePress(editor->viewport(), button, Qt::ControlModifier, pos);
             QTest::mouseRelease(editor->viewport(), button, Qt::ControlModifier, pos);
         }
-        QCOMPARE(recorder.kinds(), QString("PRPR"));
+        // A double click of another button: both presses as well.
+        QTest::mouseDClick(editor->windowHandle(), Qt::MiddleButton, {}, InWindow(*editor, pos));
+        QCOMPARE(recorder.kinds(), QString("PRPRPRPR"));
         QCOMPARE(recorder.all()[0].button, Qt::RightButton);
         QCOMPARE(recorder.all()[2].button, Qt::MiddleButton);
         QCOMPARE(recorder.all()[3].modifiers, Qt::ControlModifier);
         QCOMPARE(recorder.all()[3].pos, pos);
+        QCOMPARE(recorder.all()[6].button, Qt::MiddleButton);
         QCOMPARE(editor->selStart(), 1);  // only the left button moves the caret
     }
 
