@@ -9,12 +9,16 @@ namespace segvane::app {
 
 SegvaneApplication::SegvaneApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QString::fromLatin1(kApplicationTitle));
-    // The forms name the classic Windows dialog font; elsewhere take its nearest look-alike.
+    // The forms name the classic Windows fonts; where they are missing, take their nearest
+    // look-alikes (for the editor's font, fixed-pitch ones only).
     QFont::insertSubstitutions(
         QStringLiteral("MS Sans Serif"),
         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
          QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed"),
          QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Courier New"),
+                               {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
+                                QStringLiteral("DejaVu Sans Mono")});
 }
 
 bool SegvaneApplication::notify(QObject* receiver, QEvent* event) {

@@ -70,6 +70,11 @@ private slots:
         QCOMPARE(form->centralWidget()->size(), QSize(579, 354));
         QCOMPARE(Find<QFrame>(*form, "Panel1")->geometry(), QRect(0, 0, 209, 354));
         QCOMPARE(form->Memo1()->geometry(), QRect(209, 0, 370, 354));
+        // The editor's font, or where it is missing a fixed-pitch look-alike, at the same size.
+        const QFontInfo editorFont(form->Memo1()->font());
+        QCOMPARE(form->Memo1()->font().family(), QStringLiteral("Courier New"));
+        QCOMPARE(editorFont.pointSize(), 8);
+        QVERIFY2(editorFont.fixedPitch(), qPrintable(editorFont.family()));
         // The panel keeps its width and the editor takes what the window gains.
         form->resize(form->width() + 100, form->height());
         QTRY_COMPARE(form->Memo1()->width(), 470);
