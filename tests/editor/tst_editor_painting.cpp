@@ -225,6 +225,7 @@ private slots:
     void keepsTheCaretInView() {
         std::vector<std::string> lines;
         for (int i = 0; i < 1000; ++i) lines.push_back("line " + std::to_string(i));
+        lines[0] = std::string(1000, 'x');
         auto editor = ShowEditor(lines);
         QVERIFY(editor);
         auto caretVisible = [&] {
@@ -237,6 +238,13 @@ private slots:
         QVERIFY(caretVisible());
         QTest::keyClick(editor.get(), Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(editor->firstVisibleLine(), 0);
+        QTest::keyClick(editor.get(), Qt::Key_End);  // sideways as well
+        QVERIFY(caretVisible());
+        QVERIFY(editor->firstVisibleColumn() > 900);
+        QTest::keyClicks(editor.get(), "abc");
+        QVERIFY(caretVisible());
+        QTest::keyClick(editor.get(), Qt::Key_Home);
+        QCOMPARE(editor->firstVisibleColumn(), 0);
     }
 
     void usesAFixedPitchFontAndZooms() {
