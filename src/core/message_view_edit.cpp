@@ -36,6 +36,7 @@ void MessageView::Impl::Edit(Offset from, Offset to, const std::vector<std::stri
     step.anchorBefore = anchor;
     step.caretBefore = caret;
     step.viewWasEmpty = Lines() == 0;
+    step.typing = step.inserted.size() == 1 && step.inserted.front().size() == 1;
     if (step.removed == step.inserted) {  // nothing changes: no step to undo
         anchor = caret = from + OffsetLength(step.inserted);
         return;

@@ -17,6 +17,7 @@ struct EditStep {
     Offset anchorBefore = 0, caretBefore = 0;
     Offset anchorAfter = 0, caretAfter = 0;
     bool viewWasEmpty = false;  // the step made line 0 of a view without lines
+    bool typing = false;        // one typed byte, or a run of them joined into this step
 };
 
 // The steps that Undo walks back and Redo forward again.
@@ -26,8 +27,17 @@ public:
         steps_.clear();
         done_ = 0;
     }
-    // A new step; the steps that were undone can no longer be redone.
+    // A new step; the steps that were undone can no longer be redone. A typed byte that follows
+    // the last step's typing, with the caret still where that left it, joins that step, so that
+    // Undo takes back a run of typing at once, as editors do.
     void Push(EditStep step) {
+        if (ContinuesTyping(step)) {
+            EditStep& last = steps_.back();
+            last.inserted.front() += step.inserted.front();
+            last.anchorAfter = step.anchorAfter;
+            last.caretAfter = step.caretAfter;
+            return;
+        }
         steps_.resize(done_);
         steps_.push_back(std::move(step));
         ++done_;
@@ -39,6 +49,14 @@ public:
     bool Valid() const { return done_ <= steps_.size(); }
 
 private:
+    bool ContinuesTyping(const EditStep& step) const {
+        if (!step.typing || CanRedo() || !CanUndo()) return false;
+        const EditStep& last = steps_.back();
+        const bool nothingRemoved = step.removed.size() == 1 && step.removed.front().empty();
+        return last.typing && nothingRemoved && step.anchorBefore == step.caretBefore &&
+               step.caretBefore == last.caretAfter;
+    }
+
     std::vector<EditStep> steps_;
     std::size_t done_ = 0;  // steps_[0, done_) are applied
 };

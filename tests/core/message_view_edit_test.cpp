@@ -132,6 +132,63 @@ TEST(MessageViewUndo, WalksEveryStepBackAndForth) {
     EXPECT_EQ(LinesOf(view), (Lines{"MSH|12", "PIDX"}));
 }
 
+// How many Undo calls take each edit sequence back to the start: a run of typed bytes is one.
+TEST(MessageViewUndo, ARunOfTypingIsUndoneAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(MessageView&)> edit;
+        int steps;
+        Lines after;
+    };
+    const auto type = [](MessageView& view, std::string_view text) {
+        for (const char c : text) view.InsertText(std::string(1, c));
+    };
+    const Case cases[] = {
+        {"Run", [&](MessageView& v) { type(v, "PID"); }, 1, {"MSH|PID"}},
+        {"OverASelection", [&](MessageView& v) { v.Select(0, 3), type(v, "ab"); }, 1, {"ab|"}},
+        {"CaretMovedBetween",
+         [&](MessageView& v) { type(v, "1"), v.SetSelStart(0), type(v, "2"); },
+         2,
+         {"2MSH|1"}},
+        {"DeleteBetween",
+         [&](MessageView& v) { type(v, "a"), v.DeleteBackward(), type(v, "b"); },
+         3,
+         {"MSH|b"}},
+        {"PastedTextBetween",
+         [&](MessageView& v) { type(v, "a"), v.InsertText("bc"), type(v, "d"); },
+         3,
+         {"MSH|abcd"}},
+        {"BreakBetween",
+         [&](MessageView& v) { type(v, "a"), v.SplitLine(), type(v, "b"); },
+         3,
+         {"MSH|a", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageView view = ViewOf({"MSH|"});
+        view.SetSelStart(4);
+        c.edit(view);
+        EXPECT_EQ(LinesOf(view), c.after);
+        const Offset caret = view.Caret();
+        for (int k = 0; k < c.steps; ++k) ASSERT_TRUE(view.Undo());
+        EXPECT_FALSE(view.CanUndo());
+        EXPECT_EQ(LinesOf(view), Lines{"MSH|"});
+        while (view.Redo()) {
+        }
+        EXPECT_EQ(LinesOf(view), c.after);
+        EXPECT_EQ(view.Caret(), caret);
+        view.Check();
+    }
+    // Typing after an undo starts a new run instead of joining the undone one.
+    MessageView view = ViewOf({"MSH|"});
+    view.SetSelStart(4);
+    type(view, "ab");
+    view.Undo();
+    type(view, "c");
+    view.Undo();
+    EXPECT_EQ(LinesOf(view), Lines{"MSH|"});
+}
+
 TEST(MessageViewUndo, ClearAndAppendDropTheHistory) {
     MessageView view = ViewOf({"a"});
     view.InsertText("b");

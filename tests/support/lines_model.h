@@ -19,6 +19,7 @@ struct LinesModel {
     };
     struct Step {
         State before, after;
+        bool typing = false;  // one typed byte, or a run of them
     };
     State now;
     std::vector<Step> undo, redo;
@@ -49,6 +50,7 @@ struct LinesModel {
 
     void Replace(Offset from, Offset to, Lines with) {
         if (with.empty()) with = {""};
+        const bool typing = with.size() == 1 && with.front().size() == 1;
         const Lines old = now.lines.empty() ? Lines{""} : now.lines;
         const Offset a = LineOf(from), b = LineOf(to);
         const std::string head = old[a].substr(0, from - Start(a));
@@ -66,7 +68,14 @@ struct LinesModel {
             now.anchor = now.caret = next.caret;
             return;
         }
-        undo.push_back({now, next});
+        // A typed byte right where the last run of typing left the caret joins that run.
+        if (typing && from == to && redo.empty() && !undo.empty() && undo.back().typing &&
+            now.anchor == now.caret && now.caret == undo.back().after.caret) {
+            undo.back().after = next;
+            now = next;
+            return;
+        }
+        undo.push_back({now, next, typing});
         redo.clear();
         now = next;
     }
