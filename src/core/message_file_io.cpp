@@ -1,5 +1,6 @@
 #include "core/message_file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,7 @@ constexpr std::size_t kChunkBytes = 1 << 20;
 constexpr int kMaxSymlinkDepth = 40;
 
 WriteFault injectedFault = WriteFault::None;
+std::optional<std::size_t> injectedReadFault;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -109,6 +111,10 @@ void SetWriteFaultForTesting(WriteFault fault) {
     injectedFault = fault;
 }
 
+void SetReadFaultForTesting(std::optional<std::size_t> afterBytes) {
+    injectedReadFault = afterBytes;
+}
+
 FileResult ReadMessageFile(const std::string& path, MessageView& view) {
     view.Clear();
     if (path.empty()) return {false, false, "No file name given"};
@@ -135,19 +141,26 @@ FileResult ReadMessageFile(const std::string& path, MessageView& view) {
         lengths.push_back(static_cast<Offset>(length));
     };
     std::size_t n = 0;
-    char* text = nullptr;
+    std::size_t total = 0;
+    bool faulted = false;
     errno = 0;
     do {
-        text = view.SpaceAfterText(static_cast<Offset>(cutter.End()), kChunkBytes);
-        n = std::fread(text + cutter.End(), 1, kChunkBytes, file.get());
+        char* const text = view.SpaceAfterText(static_cast<Offset>(cutter.End()), kChunkBytes);
+        const std::size_t wanted =
+            injectedReadFault ? std::min(kChunkBytes, *injectedReadFault - total) : kChunkBytes;
+        n = std::fread(text + cutter.End(), 1, wanted, file.get());
+        total += n;
+        // The injected fault strikes at its byte count, unless the file ends there.
+        faulted = injectedReadFault && total == *injectedReadFault && std::fgetc(file.get()) != EOF;
         cutter.Take(text, n, toLengths);
         view.AppendLines(lengths);
         lengths.clear();
         cutter.Rebase();
-    } while (n > 0);
-    const int readError = std::ferror(file.get()) ? (errno ? errno : EIO) : 0;
-    // After a read error the lines read so far stay, the text of the last one included.
-    cutter.Finish(text, toLengths);
+    } while (n > 0 && !faulted);
+    const int readError = faulted ? EIO : std::ferror(file.get()) ? (errno ? errno : EIO) : 0;
+    // After a read error the lines read so far stay, the text of the last one included. The
+    // lines appended above moved the text's front, so the unfinished rest is asked for afresh.
+    cutter.Finish(view.SpaceAfterText(static_cast<Offset>(cutter.End()), 0), toLengths);
     view.AppendLines(lengths);
     if (readError != 0) return {true, true, "Read error in " + path + ": " + Reason(readError)};
     return {true, false, {}};

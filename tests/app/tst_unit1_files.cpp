@@ -150,16 +150,30 @@ private slots:
     }
 
     void openWithAReadErrorKeepsWhatWasReadAndSaysSo() {
-        // Reading this process's memory from address 0 fails at once with an I/O error.
-        const QString path = QStringLiteral("/proc/self/mem");
+        // The disk fails in the middle of the third segment; the second line waits for bytes
+        // after its terminator, as splitting does at the end of a file.
+        const QString path = Fixture("failing.hl7", "A|1\rB|2\rC|3|x\rD|4\r");
+        segvane::core::SetReadFaultForTesting(10);
         auto form = StartForm();
         AnswerOpenDialog(*form, path);
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
+        segvane::core::SetReadFaultForTesting(std::nullopt);
         QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
+        QCOMPARE(Lines(*form), (QList<QByteArray>{"A|1\xAB",
+                                                  "B|2\xAB"
+                                                  "C|"}));
         QCOMPARE(StatusText(*form),
                  QStringLiteral("Could not read all of %1: Input/output error. Showing the lines "
                                 "read before the error.")
                      .arg(path));
+
+        // A process's memory read from address 0 fails at once: nothing was read.
+        const QString memory = QStringLiteral("/proc/self/mem");
+        AnswerOpenDialog(*form, memory);
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
+        QVERIFY(Lines(*form).isEmpty());
+        QVERIFY2(StatusText(*form).startsWith(QStringLiteral("Could not read all of ") + memory),
+                 qPrintable(StatusText(*form)));
     }
 
     void openCancelledChangesNothing() {

@@ -26,6 +26,7 @@ protected:
     }
     void TearDown() override {
         SetWriteFaultForTesting(WriteFault::None);
+        SetReadFaultForTesting(std::nullopt);
         fs::remove_all(folder_);
     }
     std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
@@ -66,6 +67,34 @@ TEST_F(MessageFileIoTest, ReadGivesTheSplitLines) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         ASSERT_EQ(view.Line(static_cast<Offset>(i)), expected[i]) << i;
     }
+}
+
+// A read that fails part way keeps the lines of the bytes read before it, the unfinished segment
+// as the last line, and says so; a fault where the file ends anyway is no error.
+TEST_F(MessageFileIoTest, AReadErrorKeepsTheLinesReadBeforeIt) {
+    std::string bytes;
+    for (int i = 0; bytes.size() < 3'000'000; ++i) bytes += "OBX|" + std::to_string(i) + "|x\r";
+    const std::string path = Make("cut.hl7", bytes);
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{17}, std::size_t{1'500'003}}) {
+        SCOPED_TRACE(cut);
+        SetReadFaultForTesting(cut);
+        MessageView view;
+        const FileResult result = ReadMessageFile(path, view);
+        EXPECT_TRUE(result.ok);
+        EXPECT_TRUE(result.partial);
+        EXPECT_EQ(result.error, "Read error in " + path + ": Input/output error");
+        const std::vector<std::string> expected = SplitMessageFile(bytes.substr(0, cut));
+        ASSERT_EQ(view.LineCount(), static_cast<Offset>(expected.size()));
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(view.Line(static_cast<Offset>(i)), expected[i]) << i;
+        }
+    }
+    SetReadFaultForTesting(bytes.size());
+    MessageView view;
+    const FileResult whole = ReadMessageFile(path, view);
+    EXPECT_TRUE(whole.ok);
+    EXPECT_FALSE(whole.partial);
+    EXPECT_EQ(view.LineCount(), static_cast<Offset>(SplitMessageFile(bytes).size()));
 }
 
 TEST_F(MessageFileIoTest, AViewThatHeldOtherTextTakesOnlyTheNewFile) {

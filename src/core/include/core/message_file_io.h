@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 namespace segvane::core {
@@ -29,5 +31,9 @@ FileResult WriteMessageFile(const std::string& path, const MessageView& view);
 // refused it, until set back to None.
 enum class WriteFault { None, Create, Write, Rename };
 void SetWriteFaultForTesting(WriteFault fault);
+
+// For tests: makes every following ReadMessageFile fail with an I/O error once it has read the
+// given number of bytes of a file that holds more, until set back to nullopt.
+void SetReadFaultForTesting(std::optional<std::size_t> afterBytes);
 
 }  // namespace segvane::core
