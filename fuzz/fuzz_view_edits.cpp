@@ -37,67 +37,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LinesModel model;
     for (int steps = 0; steps < 64 && input.remaining_bytes() > 0; ++steps) {
         const Offset end = model.End();
-        switch (input.ConsumeIntegralInRange<int>(0, 9)) {
-            case 0: {
-                const std::string line = input.ConsumeRandomLengthString(16);
-                view.AppendLine(line);
-                model.now.lines.push_back(line);
-                model.now.anchor = model.now.caret = model.End();
-                model.undo.clear();
-                model.redo.clear();
+        Edit edit{static_cast<EditOp>(input.ConsumeIntegralInRange<int>(0, 9)), 0, 0, {}};
+        switch (edit.op) {
+            case EditOp::Append:
+                edit.text = {input.ConsumeRandomLengthString(16)};
                 break;
-            }
-            case 1: {
-                const auto anchor = input.ConsumeIntegralInRange<Offset>(-2, end + 2);
-                const auto caret = input.ConsumeIntegralInRange<Offset>(-2, end + 2);
-                view.Select(anchor, caret);
-                model.now.anchor = model.Back(anchor);
-                model.now.caret = model.Back(caret);
+            case EditOp::Select:
+            case EditOp::SetSelection:  // the program's may end inside a line break
+                edit.a = input.ConsumeIntegralInRange<Offset>(-2, end + 2);
+                edit.b = input.ConsumeIntegralInRange<Offset>(-2, end + 2);
                 break;
-            }
-            case 2: {  // a selection set by the program, possibly ending inside a line break
-                const auto start = input.ConsumeIntegralInRange<Offset>(-2, end + 2);
-                const auto length = input.ConsumeIntegralInRange<Offset>(-2, end + 2);
-                view.SetSelStart(start);
-                view.SetSelLength(length);
-                model.now.anchor = model.Clamp(start);
-                model.now.caret = model.Clamp(model.now.anchor + std::max<Offset>(length, 0));
+            case EditOp::Type:
+                edit.text = {input.ConsumeRandomLengthString(8)};
                 break;
-            }
-            case 3: {
-                const std::string text = input.ConsumeRandomLengthString(8);
-                view.InsertText(text);
-                model.ReplaceSelection({text});
+            case EditOp::Replace:
+                edit.text.resize(input.ConsumeIntegralInRange<std::size_t>(1, 4));
+                for (std::string& line : edit.text) line = input.ConsumeRandomLengthString(6);
                 break;
-            }
-            case 4: {
-                std::vector<std::string> lines(input.ConsumeIntegralInRange<int>(1, 4));
-                for (std::string& line : lines) line = input.ConsumeRandomLengthString(6);
-                view.ReplaceSelection(lines);
-                model.ReplaceSelection(lines);
-                break;
-            }
-            case 5:
-                view.SplitLine();
-                model.ReplaceSelection({"", ""});
-                break;
-            case 6:
-                view.DeleteBackward();
-                model.DeleteBackward();
-                break;
-            case 7:
-                view.DeleteForward();
-                model.DeleteForward();
-                break;
-            case 8:
-                Require(view.Undo() == !model.undo.empty());
-                model.Undo();
-                break;
-            case 9:
-                Require(view.Redo() == !model.redo.empty());
-                model.Redo();
+            default:
                 break;
         }
+        Require(DoOnBoth(view, model, edit));
         RequireSame(view, model);
     }
     return 0;

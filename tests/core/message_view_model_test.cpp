@@ -54,11 +54,8 @@ TEST_P(MessageViewModel, RandomEditsMatchAPlainListOfLines) {
     Model model;
     const int initialLines = std::uniform_int_distribution<int>(0, 6)(rng);
     for (int i = 0; i < initialLines; ++i) {
-        const std::string line = RandomBytes(rng, 12);
-        view.AppendLine(line);
-        model.now.lines.push_back(line);
+        DoOnBoth(view, model, {EditOp::Append, 0, 0, {RandomBytes(rng, 12)}});
     }
-    model.now.anchor = model.now.caret = model.End();
 
     // Odd seeds let the text grow to hundreds of lines (short selections, fewer deletions), so
     // that the gap and the pending step of the line starts travel far.
@@ -69,60 +66,33 @@ TEST_P(MessageViewModel, RandomEditsMatchAPlainListOfLines) {
         };
         int op = std::uniform_int_distribution<int>(0, 10)(rng);
         if (grow && op >= 6 && op <= 9 && rng() % 2 == 0) op = 4;
-        switch (op) {
-            case 0: {
-                const Offset a = anyOffset();
-                const Offset c =
-                    grow ? a + std::uniform_int_distribution<Offset>(-3, 3)(rng) : anyOffset();
-                view.Select(a, c);
-                model.now.anchor = model.Back(a);
-                model.now.caret = model.Back(c);
+        // Ops 8 and 9 both undo, so that undo comes twice as often as redo.
+        constexpr EditOp kOps[] = {EditOp::Select,         EditOp::SetSelection,  EditOp::Type,
+                                   EditOp::Type,           EditOp::Replace,       EditOp::Split,
+                                   EditOp::DeleteBackward, EditOp::DeleteForward, EditOp::Undo,
+                                   EditOp::Undo,           EditOp::Redo};
+        Edit edit{kOps[op], 0, 0, {}};
+        switch (edit.op) {
+            case EditOp::Select:
+                edit.a = anyOffset();
+                edit.b =
+                    grow ? edit.a + std::uniform_int_distribution<Offset>(-3, 3)(rng) : anyOffset();
                 break;
-            }
-            case 1: {  // a program-set selection, possibly ending inside a break
-                const Offset s = anyOffset(), n = anyOffset() / (grow ? 30 : 3);
-                view.SetSelStart(s);
-                view.SetSelLength(n);
-                model.now.anchor = model.Clamp(s);
-                model.now.caret = model.Clamp(model.now.anchor + std::max<Offset>(n, 0));
+            case EditOp::SetSelection:  // may end inside a line break
+                edit.a = anyOffset();
+                edit.b = anyOffset() / (grow ? 30 : 3);
                 break;
-            }
-            case 2:
-            case 3: {
-                const std::string text = RandomBytes(rng, 4);
-                view.InsertText(text);
-                model.ReplaceSelection({text});
+            case EditOp::Type:
+                edit.text = {RandomBytes(rng, 4)};
                 break;
-            }
-            case 4: {
-                Lines lines(std::uniform_int_distribution<int>(1, 4)(rng));
-                for (auto& line : lines) line = RandomBytes(rng, 5);
-                view.ReplaceSelection(lines);
-                model.ReplaceSelection(lines);
+            case EditOp::Replace:
+                edit.text.resize(std::uniform_int_distribution<std::size_t>(1, 4)(rng));
+                for (auto& line : edit.text) line = RandomBytes(rng, 5);
                 break;
-            }
-            case 5:
-                view.SplitLine();
-                model.ReplaceSelection({"", ""});
-                break;
-            case 6:
-                view.DeleteBackward();
-                model.DeleteBackward();
-                break;
-            case 7:
-                view.DeleteForward();
-                model.DeleteForward();
-                break;
-            case 8:
-            case 9:
-                EXPECT_EQ(view.Undo(), !model.undo.empty());
-                model.Undo();
-                break;
-            case 10:
-                EXPECT_EQ(view.Redo(), !model.redo.empty());
-                model.Redo();
+            default:
                 break;
         }
+        EXPECT_TRUE(DoOnBoth(view, model, edit)) << "step " << step;
         ExpectSame(view, model, rng, step);
         if (HasFatalFailure()) return;
     }

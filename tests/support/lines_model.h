@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/message_view.h"
 #include "core/types.h"
 
 namespace segvane::core {
@@ -113,5 +114,80 @@ struct LinesModel {
         now = undo.back().after;
     }
 };
+
+// One step of a random edit sequence, done on a MessageView and on the model alike.
+enum class EditOp {
+    Append,          // text[0] as a new last line
+    Select,          // a user's selection from a to b
+    SetSelection,    // the program's SelStart a, then SelLength b
+    Type,            // text[0] typed over the selection
+    Replace,         // the selection replaced by the lines of text
+    Split,           // Enter
+    DeleteBackward,  // Backspace
+    DeleteForward,   // Delete
+    Undo,
+    Redo,
+};
+struct Edit {
+    EditOp op;
+    Offset a = 0, b = 0;
+    Lines text;
+};
+
+// Does the edit on both; false when the view's Undo or Redo answered other than the model's
+// history says it must.
+inline bool DoOnBoth(MessageView& view, LinesModel& model, const Edit& edit) {
+    switch (edit.op) {
+        case EditOp::Append:
+            view.AppendLine(edit.text.front());
+            model.now.lines.push_back(edit.text.front());
+            model.now.anchor = model.now.caret = model.End();
+            model.undo.clear();
+            model.redo.clear();
+            break;
+        case EditOp::Select:
+            view.Select(edit.a, edit.b);
+            model.now.anchor = model.Back(edit.a);
+            model.now.caret = model.Back(edit.b);
+            break;
+        case EditOp::SetSelection:
+            view.SetSelStart(edit.a);
+            view.SetSelLength(edit.b);
+            model.now.anchor = model.Clamp(edit.a);
+            model.now.caret = model.Clamp(model.now.anchor + std::max<Offset>(edit.b, 0));
+            break;
+        case EditOp::Type:
+            view.InsertText(edit.text.front());
+            model.ReplaceSelection({edit.text.front()});
+            break;
+        case EditOp::Replace:
+            view.ReplaceSelection(edit.text);
+            model.ReplaceSelection(edit.text);
+            break;
+        case EditOp::Split:
+            view.SplitLine();
+            model.ReplaceSelection({"", ""});
+            break;
+        case EditOp::DeleteBackward:
+            view.DeleteBackward();
+            model.DeleteBackward();
+            break;
+        case EditOp::DeleteForward:
+            view.DeleteForward();
+            model.DeleteForward();
+            break;
+        case EditOp::Undo: {
+            const bool expected = !model.undo.empty();
+            model.Undo();
+            return view.Undo() == expected;
+        }
+        case EditOp::Redo: {
+            const bool expected = !model.redo.empty();
+            model.Redo();
+            return view.Redo() == expected;
+        }
+    }
+    return true;
+}
 
 }  // namespace segvane::core
