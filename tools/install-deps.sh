@@ -6,7 +6,7 @@ packages=(
     cmake g++ make pkg-config git
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-liberation
     clang libclang-rt-14-dev
 )
 missing=()
