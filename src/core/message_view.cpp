@@ -75,7 +75,7 @@ Offset MessageView::LongestLineLength() const {
     return impl_->buffer.LongestLength();
 }
 
-std::string MessageView::SelectedText(const char* lineBreak) const {
+std::string MessageView::SelectedText(std::string_view lineBreak) const {
     const auto [from, to] = impl_->SelectedRange();
     std::string text;
     if (from >= to) return text;
@@ -91,6 +91,10 @@ std::string MessageView::SelectedText(const char* lineBreak) const {
         if (i != last || end > terminator) text.append(lineBreak);
     }
     return text;
+}
+
+std::string_view MessageView::NewLineTerminator() const {
+    return impl_->NewLineTerminatorAt(impl_->SelectedRange().first);
 }
 
 Offset MessageView::SelStart() const {

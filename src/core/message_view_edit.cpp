@@ -84,9 +84,10 @@ void MessageView::Impl::Edit(Offset from, Offset to, const std::vector<std::stri
     history.Push(std::move(step));
 }
 
-void MessageView::ReplaceSelection(const std::vector<std::string>& lines) {
+void MessageView::ReplaceSelection(const std::vector<std::string>& lines,
+                                   std::string_view terminator) {
     const auto [selFrom, selTo] = impl_->SelectedRange();
-    const std::string_view terminator = impl_->NewLineTerminatorAt(selFrom);
+    if (terminator.empty()) terminator = NewLineTerminator();
     // Every line break put in ends the line before it with the terminator.
     std::vector<std::string> segments;
     for (const std::string& line : lines) {

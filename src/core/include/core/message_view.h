@@ -63,7 +63,11 @@ public:
     // The selected bytes as text: where the selection reaches into the terminator at a line's end
     // or the line break after it, the two together are written as one lineBreak. Half a break
     // alone is no text.
-    std::string SelectedText(const char* lineBreak = "\r\n") const;
+    std::string SelectedText(std::string_view lineBreak = "\r\n") const;
+
+    // The bytes a line break typed at the selection is written with: the terminator of the
+    // selection's line, else of the line above, else CR.
+    std::string_view NewLineTerminator() const;
 
     // --- Selection (the message view operations) -----------------------------------------
     Offset SelStart() const;                   // smaller end of the selection
@@ -100,8 +104,8 @@ public:
     // inside or after a terminator goes before it. A deletion that touches a terminator or a line
     // break removes both and joins the lines. The caret ends after the inserted text. Typing into
     // a view without lines makes its first line (and undoing that leaves no lines again). An
-    // edit that changes nothing records no step.
-    void ReplaceSelection(const std::vector<std::string>& lines);
+    // edit that changes nothing records no step. A terminator given here is written instead.
+    void ReplaceSelection(const std::vector<std::string>& lines, std::string_view terminator = {});
     void InsertText(std::string_view bytes);  // ReplaceSelection({bytes})
     void SplitLine();                         // ReplaceSelection({"", ""}): Enter
     // With a selection: deletes it. Else the byte or line break before (after) the caret, a
