@@ -30,7 +30,6 @@ const FIELD_NAMES = path.join(__dirname, '..', 'data', 'field-names.txt');
 const TARGET = path.join(__dirname, '..', 'data', 'hl7-definitions.txt');
 
 const VERSIONS = ['2.1', '2.2', '2.3', '2.3.1', '2.4', '2.5', '2.5.1', '2.6', '2.7', '2.7.1'];
-const NAMED_BY_FIELD_TABLE = new Set(['2.1', '2.2', '2.3', '2.3.1', '2.4']);
 // hl7-dictionary's `opt`: 1 optional, 2 required; 2.7 adds 3 conditional and 4 withdrawn (its
 // withdrawn fields are all ST without a length).
 const OPTIONALITY = new Map([[1, 'O'], [2, 'R'], [3, 'C'], [4, 'W']]);
@@ -96,10 +95,11 @@ function versionLines(version, fieldNames) {
         lines.push(['segment', version, segment, clean(desc, `${version} ${segment}`)]);
         fields.forEach((field, index) => {
             const where = `${version} ${segment}-${index + 1}`;
-            const tableName = NAMED_BY_FIELD_TABLE.has(version) &&
-                              fieldNames.get(`${version}${segment}.${index + 1}`);
+            // The field-name table holds versions 2.1-2.4.
+            const name = fieldNames.get(`${version}${segment}.${index + 1}`) ??
+                         clean(field.desc, where);
             lines.push(['field', version, `${segment}-${index + 1}`,
-                        ...elementColumns(field, where), tableName || clean(field.desc, where)]);
+                        ...elementColumns(field, where), name]);
         });
     }
     for (const type of byName(definition.fields)) {
