@@ -1,11 +1,13 @@
-// Random edit sequences on MessageView (insert, delete, split, join, select, undo, redo) keep it
-// equal to a plain list of lines that does every edit the slow, obvious way.
+// Random edit sequences on MessageView (insert, delete, split, join, select, undo, redo, and
+// reading the bytes as Windows-1252 or UTF-8) keep it equal to a plain list of lines that does
+// every edit the slow, obvious way, cell columns included.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "cell_columns.h"
 #include "core/message_view.h"
 #include "lines_model.h"
 
@@ -27,17 +29,25 @@ void RequireSame(const MessageView& view, const LinesModel& model) {
     Require(view.TextEnd() == model.End());
     Require(view.Anchor() == model.now.anchor && view.Caret() == model.now.caret);
     Require(view.CanUndo() == !model.undo.empty() && view.CanRedo() == !model.redo.empty());
+    Require(view.ColumnOfOffset(view.Caret()) == model.Column(model.now.caret));
+    if (model.Count() > 0) {
+        const Offset line = model.LineOf(model.now.caret);
+        Require(view.OffsetOfColumn(line, model.Column(model.now.caret)) ==
+                model.CharacterStart(model.now.caret));
+    }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
+    // Checkpoints a few bytes apart, so that short lines reach them.
+    CellColumns::SetSpacingForTesting(8);
     MessageView view;
     LinesModel model;
     for (int steps = 0; steps < 64 && input.remaining_bytes() > 0; ++steps) {
         const Offset end = model.End();
-        Edit edit{static_cast<EditOp>(input.ConsumeIntegralInRange<int>(0, 9)), 0, 0, {}};
+        Edit edit{static_cast<EditOp>(input.ConsumeIntegralInRange<int>(0, 10)), 0, 0, {}};
         switch (edit.op) {
             case EditOp::Append:
                 edit.text = {input.ConsumeRandomLengthString(16)};
@@ -49,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             case EditOp::Type:
                 edit.text = {input.ConsumeRandomLengthString(8)};
+                break;
+            case EditOp::Encoding:
+                edit.a = input.ConsumeBool() ? 1 : 0;
                 break;
             case EditOp::Replace:
                 edit.text.resize(input.ConsumeIntegralInRange<std::size_t>(1, 4));

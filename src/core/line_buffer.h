@@ -30,6 +30,10 @@ public:
     std::string_view Line(std::ptrdiff_t i) const { return Part(i, 0, Length(i)); }
     // Bytes [col, col + count) of line i, contiguous; moves only those bytes.
     std::string_view Part(std::ptrdiff_t i, std::ptrdiff_t col, std::ptrdiff_t count) const;
+    // Copies bytes [col, col + count) of line i to out without moving anything.
+    void CopyPart(std::ptrdiff_t i, std::ptrdiff_t col, std::ptrdiff_t count, char* out) const {
+        bytes_.CopyOut(Start(i) + col, count, out);
+    }
 
     void Clear();
     void Reserve(std::ptrdiff_t bytes, std::ptrdiff_t lines) {

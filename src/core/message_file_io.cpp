@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/encoding_detector.h"
 #include "core/line_cutter.h"
 #include "core/message_view.h"
 
@@ -135,6 +136,7 @@ FileResult ReadMessageFile(const std::string& path, MessageView& view) {
     }
     view.Reserve(static_cast<Offset>(expected + kChunkBytes), 0);
     LineCutter cutter;
+    EncodingDetector detector;
     std::vector<Offset> lengths;
     const auto toLengths = [&lengths](std::size_t, std::size_t length) {
         lengths.push_back(static_cast<Offset>(length));
@@ -148,6 +150,7 @@ FileResult ReadMessageFile(const std::string& path, MessageView& view) {
         const std::size_t wanted =
             injectedReadFault ? std::min(kChunkBytes, *injectedReadFault - total) : kChunkBytes;
         n = std::fread(text + cutter.End(), 1, wanted, file.get());
+        detector.Take({text + cutter.End(), n});
         total += n;
         // The injected fault strikes at its byte count, unless the file ends there.
         faulted = injectedReadFault && total == *injectedReadFault && std::fgetc(file.get()) != EOF;
@@ -161,6 +164,7 @@ FileResult ReadMessageFile(const std::string& path, MessageView& view) {
     // lines appended above moved the text's front, so the unfinished rest is asked for afresh.
     cutter.Finish(view.SpaceAfterText(static_cast<Offset>(cutter.End()), 0), toLengths);
     view.AppendLines(lengths);
+    view.SetEncoding(detector.Result());
     if (readError != 0) return {true, true, "Read error in " + path + ": " + Reason(readError)};
     return {true, false, {}};
 }

@@ -15,6 +15,8 @@ MessageView& MessageView::operator=(MessageView&&) noexcept = default;
 
 void MessageView::Clear() {
     impl_->buffer.Clear();
+    impl_->cells.Clear();
+    impl_->encoding = TextEncoding::Windows1252;
     impl_->anchor = impl_->caret = 0;
     impl_->history.Clear();
 }
@@ -121,8 +123,8 @@ void MessageView::SetSelLength(Offset n) {
 }
 
 void MessageView::Select(Offset anchor, Offset caret) {
-    impl_->anchor = impl_->OutOfBreak(anchor);
-    impl_->caret = impl_->OutOfBreak(caret);
+    impl_->anchor = CharacterStart(anchor);
+    impl_->caret = CharacterStart(caret);
 }
 
 Offset MessageView::LineFromChar() const {
@@ -145,6 +147,7 @@ void MessageView::Check() const {
     if (d.anchor < 0 || d.anchor > d.TextEnd()) fail("anchor out of range");
     if (d.caret < 0 || d.caret > d.TextEnd()) fail("caret out of range");
     if (!d.history.Valid()) fail("undo history");
+    if (!d.cells.Valid(d.buffer)) fail("cell checkpoints");
 }
 
 }  // namespace segvane::core

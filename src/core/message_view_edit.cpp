@@ -61,6 +61,7 @@ Offset MessageView::Impl::ReplaceRange(Offset from, Offset to,
     const Offset firstCol = from - OffsetOfLine(first);
     buffer.Replace(first, firstCol, last, to - OffsetOfLine(last), lines);
     const Offset end = first + static_cast<Offset>(lines.size()) - 1;
+    cells.Replaced(first, firstCol, last, end);
     return lines.size() == 1 ? from + static_cast<Offset>(lines[0].size())
                              : OffsetOfLine(end) + static_cast<Offset>(lines.back().size());
 }
@@ -73,12 +74,12 @@ void MessageView::Impl::Edit(Offset from, Offset to, const std::vector<std::stri
     step.anchorBefore = anchor;
     step.caretBefore = caret;
     step.viewWasEmpty = Lines() == 0;
-    step.typing = step.inserted.size() == 1 && step.inserted.front().size() == 1;
+    step.typing = step.inserted.size() == 1 && IsOneCharacter(step.inserted.front());
     if (step.removed == step.inserted) {  // nothing changes: no step to undo
-        anchor = caret = from + OffsetLength(step.inserted);
+        anchor = caret = CharacterStartAt(from + OffsetLength(step.inserted));
         return;
     }
-    anchor = caret = ReplaceRange(from, to, step.inserted);
+    anchor = caret = CharacterStartAt(ReplaceRange(from, to, step.inserted));
     step.anchorAfter = anchor;
     step.caretAfter = caret;
     history.Push(std::move(step));
@@ -116,7 +117,8 @@ void MessageView::DeleteBackward() {
     const Offset at = ClampOutOfBreak(Caret());
     if (at == 0) return;
     const bool atLineStart = at == LineStart(LineOfOffset(at));
-    const auto [from, to] = impl_->WidenToSegments(at - (atLineStart ? Impl::kBreakWidth : 1), at);
+    const Offset before = atLineStart ? at - Impl::kBreakWidth : PreviousCharacter(at);
+    const auto [from, to] = impl_->WidenToSegments(before, at);
     impl_->Edit(from, to, {""});
 }
 
@@ -125,7 +127,8 @@ void MessageView::DeleteForward() {
     const Offset at = ClampOutOfBreak(Caret());
     if (at == TextEnd()) return;
     const bool atLineEnd = at == impl_->EndOfLine(LineOfOffset(at));
-    const auto [from, to] = impl_->WidenToSegments(at, at + (atLineEnd ? Impl::kBreakWidth : 1));
+    const Offset after = atLineEnd ? at + Impl::kBreakWidth : NextCharacter(at);
+    const auto [from, to] = impl_->WidenToSegments(at, after);
     impl_->Edit(from, to, {""});
 }
 
@@ -140,7 +143,10 @@ bool MessageView::Undo() {
     if (!CanUndo()) return false;
     const EditStep& step = impl_->history.StepToUndo();
     impl_->ReplaceRange(step.at, step.at + Impl::OffsetLength(step.inserted), step.removed);
-    if (step.viewWasEmpty) impl_->buffer.Clear();
+    if (step.viewWasEmpty) {
+        impl_->buffer.Clear();
+        impl_->cells.Clear();
+    }
     Select(step.anchorBefore, step.caretBefore);
     return true;
 }

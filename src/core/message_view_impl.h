@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "cell_columns.h"
+#include "core/characters.h"
 #include "core/message_view.h"
 #include "core/terminators.h"
 #include "line_buffer.h"
@@ -21,6 +23,9 @@ struct MessageView::Impl {
     Offset anchor = 0;
     Offset caret = 0;
     UndoHistory history;
+    TextEncoding encoding = TextEncoding::Windows1252;
+    // Filled as columns are asked for, also by const functions; edits keep it up to date.
+    CellColumns cells;
 
     Offset Lines() const { return buffer.Lines(); }
     // First offset of line i, for i in 0..Lines() (line Lines() starts after a last break).
@@ -52,6 +57,20 @@ struct MessageView::Impl {
         return {std::min(from, to), to};
     }
 
+    // Characters (message_view_cells.cpp), by line and byte column.
+    // The start of the character holding byte col of line i.
+    Offset CharacterStartInLine(Offset i, Offset col) const;
+    // The start of the character holding offset x, which lies outside line breaks.
+    Offset CharacterStartAt(Offset x) const {
+        if (Lines() == 0) return 0;
+        const Offset line = LineOf(x);
+        return OffsetOfLine(line) + CharacterStartInLine(line, x - OffsetOfLine(line));
+    }
+    // The character starting at byte col of line i, col before the line's end.
+    Character CharacterInLine(Offset i, Offset col) const;
+    // Whether the bytes are exactly one character.
+    bool IsOneCharacter(std::string_view bytes) const;
+
     // Segments (message_view_edit.cpp): every line but the last ends with a CR or LF, and edits
     // keep it so.
     // The terminator at the end of line i.
@@ -75,7 +94,8 @@ struct MessageView::Impl {
     std::vector<std::string> TextOf(Offset from, Offset to) const;
     // Puts lines in place of from..to; returns the offset after them.
     Offset ReplaceRange(Offset from, Offset to, const std::vector<std::string>& lines);
-    // ReplaceRange as one undoable step; the caret ends after the new text.
+    // ReplaceRange as one undoable step; the caret ends after the new text (at the start of the
+    // character there).
     void Edit(Offset from, Offset to, const std::vector<std::string>& lines);
 };
 

@@ -17,7 +17,7 @@ struct EditStep {
     Offset anchorBefore = 0, caretBefore = 0;
     Offset anchorAfter = 0, caretAfter = 0;
     bool viewWasEmpty = false;  // the step made line 0 of a view without lines
-    bool typing = false;        // one typed byte, or a run of them joined into this step
+    bool typing = false;        // one typed character, or a run of them joined into this step
 };
 
 // The steps that Undo walks back and Redo forward again.
@@ -27,9 +27,9 @@ public:
         steps_.clear();
         done_ = 0;
     }
-    // A new step; the steps that were undone can no longer be redone. A typed byte that follows
-    // the last step's typing, with the caret still where that left it, joins that step, so that
-    // Undo takes back a run of typing at once, as editors do.
+    // A new step; the steps that were undone can no longer be redone. A typed character that
+    // follows the last step's typing, with the caret still where that left it, joins that step, so
+    // that Undo takes back a run of typing at once, as editors do.
     void Push(EditStep step) {
         if (ContinuesTyping(step)) {
             EditStep& last = steps_.back();

@@ -1,5 +1,8 @@
 #include "core/utf8.h"
 
+#include <bit>
+#include <cstring>
+
 namespace segvane::core {
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -44,6 +47,30 @@ std::int32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
     }
     if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
     return static_cast<std::int32_t>(cp);
+}
+
+std::size_t AsciiPrefixLength(const char* text, std::size_t count) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    std::size_t n = 0;
+    for (; n + 8 <= count; n += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + n, 8);
+        if (const std::uint64_t high = word & kHighBits) {
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(high)
+                                                                       : std::countl_zero(high);
+            return n + static_cast<std::size_t>(bit / 8);
+        }
+    }
+    while (n < count && static_cast<unsigned char>(text[n]) < 0x80) ++n;
+    return n;
+}
+
+int SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
 }
 
 }  // namespace segvane::core

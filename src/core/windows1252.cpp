@@ -23,16 +23,6 @@ constexpr char32_t kUnassignedPicture = 0xFFFD;  // �
 // Fonts draw nothing for a soft hyphen outside a line break.
 constexpr unsigned char kSoftHyphen = 0xAD;
 
-// The code point a byte stands for when text is converted (not drawn): C0 controls and DEL are
-// themselves, the unassigned bytes their C1 code point.
-char32_t CodePointForByte(unsigned char byte) {
-    if (byte >= 0x80 && byte <= 0x9F) {
-        const char32_t mapped = kHighControlRange[byte - 0x80];
-        return mapped != 0 ? mapped : byte;
-    }
-    return byte;
-}
-
 // The byte for a code point, or -1 when Windows-1252 has none.
 int ByteForCodePoint(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
@@ -44,6 +34,14 @@ int ByteForCodePoint(char32_t cp) {
 }
 
 }  // namespace
+
+char32_t CodePointForByte(unsigned char byte) {
+    if (byte >= 0x80 && byte <= 0x9F) {
+        const char32_t mapped = kHighControlRange[byte - 0x80];
+        return mapped != 0 ? mapped : byte;
+    }
+    return byte;
+}
 
 bool HasPrintableGlyph(unsigned char byte) {
     if (byte < 0x20 || byte == 0x7F) return false;

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <cstdint>
+
 namespace segvane::core {
 
-// What a byte is for word movement and double clicks. A word is a run of letters, digits and
-// underscores, where the letters are those of Windows-1252 (A-Z, a-z, the accented letters from
-// 0xC0 except the signs x and /, and S, Z, OE, Y with their marks, f-hook, the ordinal indicators
-// and micro). Everything else forms runs of blanks (space, tab) or of other bytes: HL7 delimiters
-// and the terminator markers are never part of a word.
+// What a character is for word movement and double clicks. A word is a run of letters, digits and
+// underscores, where the letters are those of any script: every code point from U+00C0 on except
+// the punctuation, symbol and space blocks (and, below it, the ordinal indicators and micro sign
+// with the ASCII letters). Everything else forms runs of blanks (space, tab) or of other
+// characters: HL7 delimiters and the terminator markers are never part of a word.
 enum class WordClass { Word, Blank, Other };
 
-WordClass ClassOfByte(unsigned char byte);
+// codePoint -1 stands for a byte that is no character (invalid UTF-8).
+WordClass ClassOfCodePoint(std::int32_t codePoint);
 
 }  // namespace segvane::core

@@ -69,6 +69,43 @@ TEST_F(MessageFileIoTest, ReadGivesTheSplitLines) {
     }
 }
 
+// Loading tells the encoding from the bytes, and an unedited save of a UTF-8 file writes exactly
+// the bytes read: "Zoë^Schröder" (C3 AB and C3 B6 hold the marker bytes AB and B6), Cyrillic and
+// CJK names, behind a byte order mark, or well-formed without any mark.
+TEST_F(MessageFileIoTest, AUtf8FileIsShownAsUtf8AndSavedUnchanged) {
+    const std::string message =
+        "MSH|^~\\&|APP|FAC|RCV|RFAC|20260101||ADT^A01|42|P|2.5\r"
+        "PID|1||42||Zo\xC3\xAB^Schr\xC3\xB6"
+        "der||19700101|F\r"
+        "NK1|1|\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2\xD0\xB0^"
+        "\xD0\x96\xD0\xB0\xD0\xBD\xD0\xBD\xD0\xB0\r"
+        "NK1|2|\xE5\xB1\xB1\xE7\x94\xB0^\xE5\xA4\xAA\xE9\x83\x8E\r";
+    for (const std::string& bytes : {message, "\xEF\xBB\xBF" + message}) {
+        const std::string path = Make("utf8.hl7", bytes);
+        MessageView view;
+        ASSERT_TRUE(ReadMessageFile(path, view).ok);
+        EXPECT_EQ(view.Encoding(), TextEncoding::Utf8);
+        ASSERT_EQ(view.LineCount(), 4);
+        EXPECT_EQ(view.Line(1),
+                  "PID|1||42||Zo\xC3\xAB^Schr\xC3\xB6"
+                  "der||19700101|F\r");
+        ASSERT_TRUE(WriteMessageFile(path, view).ok);
+        EXPECT_EQ(Contents(path), bytes);
+    }
+    // The same name in Windows-1252 bytes.
+    MessageView view;
+    ASSERT_TRUE(ReadMessageFile(Make("cp1252.hl7",
+                                     "PID|1||42||Zo\xEB^Schr\xF6"
+                                     "der\r"),
+                                view)
+                    .ok);
+    EXPECT_EQ(view.Encoding(), TextEncoding::Windows1252);
+    // A view that showed UTF-8 shows the next file in that file's encoding.
+    ASSERT_TRUE(ReadMessageFile(Make("utf8.hl7", message), view).ok);
+    ASSERT_TRUE(ReadMessageFile(Make("ascii.hl7", "PID|1\r"), view).ok);
+    EXPECT_EQ(view.Encoding(), TextEncoding::Windows1252);
+}
+
 // A read that fails part way keeps the lines of the bytes read before it, the unfinished segment
 // as the last line, and says so; a fault where the file ends anyway is no error.
 TEST_F(MessageFileIoTest, AReadErrorKeepsTheLinesReadBeforeIt) {

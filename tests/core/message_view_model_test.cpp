@@ -1,5 +1,6 @@
 // Random edits applied both to MessageView and to a plain list of strings that does everything the
-// slow, obvious way; after every step the two must agree.
+// slow, obvious way; after every step the two must agree. In UTF-8 the cell columns are checked
+// too, with checkpoints a few bytes apart so that short lines reach them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cell_columns.h"
 #include "core/message_view.h"
 #include "lines_model.h"
 
@@ -27,6 +29,18 @@ std::string RandomBytes(std::mt19937& rng, int maxLength) {
     return s;
 }
 
+// UTF-8 text: letters, breaks, characters of two to four bytes (one of them wide), and the pieces
+// of characters that edits may cut or join.
+std::string RandomUtf8(std::mt19937& rng, int maxLength) {
+    static const char* const kPieces[] = {
+        "a",    "b",    "\r",      "\n", "\xC3\xB6", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80",
+        "\xC3", "\xB6", "\xE4\xB8"};
+    std::string s;
+    const int count = std::uniform_int_distribution<int>(0, maxLength)(rng);
+    for (int k = 0; k < count; ++k) s += kPieces[rng() % std::size(kPieces)];
+    return s;
+}
+
 void ExpectSame(const MessageView& view, const Model& model, std::mt19937& rng, int step) {
     view.Check();
     ASSERT_EQ(view.LineCount(), model.Count()) << "step " << step;
@@ -44,18 +58,34 @@ void ExpectSame(const MessageView& view, const Model& model, std::mt19937& rng, 
     ASSERT_EQ(view.LineOfOffset(x), model.LineOf(model.Clamp(x))) << "step " << step;
     ASSERT_EQ(view.CanUndo(), !model.undo.empty());
     ASSERT_EQ(view.CanRedo(), !model.redo.empty());
+    ASSERT_EQ(view.Encoding(), model.encoding);
+    ASSERT_EQ(view.CharacterStart(x), model.CharacterStart(x)) << "step " << step;
+    ASSERT_EQ(view.ColumnOfOffset(x), model.Column(x)) << "step " << step;
+    if (model.Count() > 0) {
+        const Offset line = model.LineOf(model.Back(x));
+        const Offset cell = model.Column(x);
+        ASSERT_EQ(view.OffsetOfColumn(line, cell), model.CharacterStart(x)) << "step " << step;
+    }
 }
 
-class MessageViewModel : public testing::TestWithParam<unsigned> {};
+class MessageViewModel : public testing::TestWithParam<unsigned> {
+protected:
+    void TearDown() override { CellColumns::SetSpacingForTesting(0); }
+    void RandomEdits(bool utf8);
+};
 
-TEST_P(MessageViewModel, RandomEditsMatchAPlainListOfLines) {
+void MessageViewModel::RandomEdits(bool utf8) {
     std::mt19937 rng(GetParam());
+    const auto randomText = [&](int maxLength) {
+        return utf8 ? RandomUtf8(rng, maxLength) : RandomBytes(rng, maxLength);
+    };
     MessageView view;
     Model model;
     const int initialLines = std::uniform_int_distribution<int>(0, 6)(rng);
     for (int i = 0; i < initialLines; ++i) {
-        DoOnBoth(view, model, {EditOp::Append, 0, 0, {RandomBytes(rng, 12)}});
+        DoOnBoth(view, model, {EditOp::Append, 0, 0, {randomText(12)}});
     }
+    if (utf8) DoOnBoth(view, model, {EditOp::Encoding, 1, 0, {}});
 
     // Odd seeds let the text grow to hundreds of lines (short selections, fewer deletions), so
     // that the gap and the pending step of the line starts travel far.
@@ -83,19 +113,30 @@ TEST_P(MessageViewModel, RandomEditsMatchAPlainListOfLines) {
                 edit.b = anyOffset() / (grow ? 30 : 3);
                 break;
             case EditOp::Type:
-                edit.text = {RandomBytes(rng, 4)};
+                edit.text = {randomText(4)};
                 break;
             case EditOp::Replace:
                 edit.text.resize(std::uniform_int_distribution<std::size_t>(1, 4)(rng));
-                for (auto& line : edit.text) line = RandomBytes(rng, 5);
+                for (auto& line : edit.text) line = randomText(5);
                 break;
             default:
                 break;
         }
+        // Now and then the text is read in the other encoding for a while.
+        if (utf8 && step % 100 == 99) edit = {EditOp::Encoding, step / 100, 0, {}};
         EXPECT_TRUE(DoOnBoth(view, model, edit)) << "step " << step;
         ExpectSame(view, model, rng, step);
         if (HasFatalFailure()) return;
     }
+}
+
+TEST_P(MessageViewModel, RandomEditsMatchAPlainListOfLines) {
+    RandomEdits(false);
+}
+
+TEST_P(MessageViewModel, RandomUtf8EditsMatchAPlainListOfLines) {
+    CellColumns::SetSpacingForTesting(GetParam() % 3 == 0 ? 1 : 8);
+    RandomEdits(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MessageViewModel, testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));

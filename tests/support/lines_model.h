@@ -3,12 +3,14 @@
 // A plain list of lines that does every message view edit the slow, obvious way: the reference
 // that the randomized tests and the edit fuzzer hold MessageView to. Lines keep their segment
 // terminators: a break goes in after the terminator of its line, a deletion that touches a
-// terminator or a break takes both.
+// terminator or a break takes both. In UTF-8 the characters of a line are found by walking it from
+// its start.
 #include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/characters.h"
 #include "core/message_view.h"
 #include "core/types.h"
 
@@ -27,6 +29,7 @@ struct LinesModel {
     };
     State now;
     std::vector<Step> undo, redo;
+    TextEncoding encoding = TextEncoding::Windows1252;
 
     static Offset StartIn(const Lines& lines, Offset i) {
         Offset start = 0;
@@ -50,6 +53,50 @@ struct LinesModel {
     Offset Forward(Offset x) const {  // out of a break, onwards
         x = Clamp(x);
         return Count() == 0 || x <= Start(LineOf(x)) + Size(LineOf(x)) ? x : x + 1;
+    }
+
+    // The characters of a line: where each starts, and the line's end.
+    std::vector<Offset> CharacterStarts(const std::string& line) const {
+        std::vector<Offset> starts;
+        for (std::size_t pos = 0; pos < line.size();
+             pos += CharacterAt(line, pos, encoding).length) {
+            starts.push_back(static_cast<Offset>(pos));
+        }
+        starts.push_back(static_cast<Offset>(line.size()));
+        return starts;
+    }
+    // The start of the character that holds x (outside a break) in lines.
+    Offset CharacterStartIn(const Lines& lines, Offset x) const {
+        if (lines.empty()) return 0;
+        Offset i = 0;
+        while (i + 1 < static_cast<Offset>(lines.size()) && StartIn(lines, i + 1) <= x) ++i;
+        const std::vector<Offset> starts = CharacterStarts(lines[i]);
+        const Offset col = x - StartIn(lines, i);
+        return StartIn(lines, i) + *(std::upper_bound(starts.begin(), starts.end(), col) - 1);
+    }
+    // x out of a break, then back to the start of its character.
+    Offset CharacterStart(Offset x) const { return CharacterStartIn(now.lines, Back(x)); }
+    // The cells of the characters before x's character on its line.
+    Offset Column(Offset x) const {
+        x = CharacterStart(x);
+        if (Count() == 0) return 0;
+        const Offset i = LineOf(x);
+        Offset cells = 0;
+        for (std::size_t pos = 0; static_cast<Offset>(pos) < x - Start(i);) {
+            const Character c = CharacterAt(now.lines[i], pos, encoding);
+            pos += c.length;
+            cells += c.cells;
+        }
+        return cells;
+    }
+    bool IsOneCharacter(const std::string& text) const {
+        return !text.empty() && CharacterAt(text, 0, encoding).length == text.size();
+    }
+    void SetEncoding(TextEncoding to) {
+        if (to == encoding) return;
+        encoding = to;
+        now.anchor = CharacterStart(now.anchor);
+        now.caret = CharacterStart(now.caret);
     }
 
     // The final CR LF, LF CR, LF or CR of a line.
@@ -108,7 +155,7 @@ struct LinesModel {
 
     void Replace(Offset from, Offset to, Lines with) {
         if (with.empty()) with = {""};
-        const bool typing = with.size() == 1 && with.front().size() == 1;
+        const bool typing = with.size() == 1 && IsOneCharacter(with.front());
         const Lines old = now.lines.empty() ? Lines{""} : now.lines;
         const Offset a = LineOf(from), b = LineOf(to);
         const std::string head = old[a].substr(0, from - Start(a));
@@ -121,12 +168,13 @@ struct LinesModel {
         next.lines = old;
         next.lines.erase(next.lines.begin() + a, next.lines.begin() + b + 1);
         next.lines.insert(next.lines.begin() + a, with.begin(), with.end());
-        next.anchor = next.caret = StartIn(next.lines, last) + caretCol;
+        next.anchor = next.caret =
+            CharacterStartIn(next.lines, StartIn(next.lines, last) + caretCol);
         if (next.lines == old) {
             now.anchor = now.caret = next.caret;
             return;
         }
-        // A typed byte right where the last run of typing left the caret joins that run.
+        // A typed character right where the last run of typing left the caret joins that run.
         if (typing && from == to && redo.empty() && !undo.empty() && undo.back().typing &&
             now.anchor == now.caret && now.caret == undo.back().after.caret) {
             undo.back().after = next;
@@ -153,32 +201,40 @@ struct LinesModel {
         if (now.anchor != now.caret) return ReplaceSelection({""});
         const Offset at = Back(now.caret);
         if (at == 0) return;
-        const auto [from, to] = Widen(at - (at == Start(LineOf(at)) ? 2 : 1), at);
+        const Offset before = at == Start(LineOf(at)) ? at - 2 : CharacterStart(at - 1);
+        const auto [from, to] = Widen(before, at);
         Replace(from, to, {""});
     }
     void DeleteForward() {
         if (now.anchor != now.caret) return ReplaceSelection({""});
         const Offset at = Back(now.caret);
         if (at == End()) return;
-        const auto [from, to] =
-            Widen(at, at + (at == Start(LineOf(at)) + Size(LineOf(at)) ? 2 : 1));
+        const Offset i = LineOf(at);
+        Offset after = at + 2;
+        if (at != Start(i) + Size(i)) {
+            const std::vector<Offset> starts = CharacterStarts(now.lines[i]);
+            after = Start(i) + *std::upper_bound(starts.begin(), starts.end(), at - Start(i));
+        }
+        const auto [from, to] = Widen(at, after);
         Replace(from, to, {""});
     }
-    // Undo restores text and selection of before the step (the selection out of line breaks),
-    // redo those of after it.
+    // Undo restores text and selection of before the step (the selection out of line breaks and
+    // characters), redo those of after it.
     void Undo() {
         if (undo.empty()) return;
         redo.push_back(undo.back());
         undo.pop_back();
         now = redo.back().before;
-        now.anchor = Back(now.anchor);
-        now.caret = Back(now.caret);
+        now.anchor = CharacterStart(now.anchor);
+        now.caret = CharacterStart(now.caret);
     }
     void Redo() {
         if (redo.empty()) return;
         undo.push_back(redo.back());
         redo.pop_back();
         now = undo.back().after;
+        now.anchor = CharacterStart(now.anchor);
+        now.caret = CharacterStart(now.caret);
     }
 };
 
@@ -194,6 +250,7 @@ enum class EditOp {
     DeleteForward,   // Delete
     Undo,
     Redo,
+    Encoding,  // UTF-8 when a is odd, else Windows-1252
 };
 struct Edit {
     EditOp op;
@@ -214,8 +271,8 @@ inline bool DoOnBoth(MessageView& view, LinesModel& model, const Edit& edit) {
             break;
         case EditOp::Select:
             view.Select(edit.a, edit.b);
-            model.now.anchor = model.Back(edit.a);
-            model.now.caret = model.Back(edit.b);
+            model.now.anchor = model.CharacterStart(edit.a);
+            model.now.caret = model.CharacterStart(edit.b);
             break;
         case EditOp::SetSelection:
             view.SetSelStart(edit.a);
@@ -252,6 +309,13 @@ inline bool DoOnBoth(MessageView& view, LinesModel& model, const Edit& edit) {
             const bool expected = !model.redo.empty();
             model.Redo();
             return view.Redo() == expected;
+        }
+        case EditOp::Encoding: {
+            const TextEncoding to =
+                edit.a % 2 != 0 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+            view.SetEncoding(to);
+            model.SetEncoding(to);
+            break;
         }
     }
     return true;

@@ -17,8 +17,9 @@ struct FileResult {
     std::string error;  // human-readable reason, empty when ok and not partial
 };
 
-// Clears the view and fills it with the lines of the file, reading it front to back in pieces.
-// Only regular files are read: a folder, FIFO or device counts as a file that cannot be opened.
+// Clears the view and fills it with the lines of the file, reading it front to back in pieces,
+// and shows them in the encoding told from the bytes read (EncodingDetector). Only regular files
+// are read: a folder, FIFO or device counts as a file that cannot be opened.
 FileResult ReadMessageFile(const std::string& path, MessageView& view);
 
 // Writes JoinForSave(view) to path without ever leaving a truncated file: the bytes go to a

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text_encoding.h"
 #include "core/types.h"
 
 namespace segvane::core {
@@ -76,17 +77,40 @@ public:
     Offset Caret() const;                      // the moving end
     void SetSelStart(Offset v);                // caret at v, nothing selected
     void SetSelLength(Offset n);               // selection SelStart..SelStart+n, caret at its end
-    void Select(Offset anchor, Offset caret);  // both ends moved out of a line break
+    // Both ends moved out of a line break and to the start of their character.
+    void Select(Offset anchor, Offset caret);
     Offset LineFromChar() const;               // line of the selection start
     Offset LineIndex() const;                  // first offset of the caret's line
     // The nearest offset at a byte boundary: an offset inside a line break moves to the end of the
     // line before it.
     Offset ClampOutOfBreak(Offset x) const;
 
+    // --- Characters and cells ---------------------------------------------------------------
+    // How the bytes are read as characters. Windows-1252: a byte is a character and takes a
+    // cell. UTF-8: a character is a well-formed sequence of one to four bytes, or a byte that
+    // belongs to none alone, and takes a cell, two for an East Asian wide character. Offsets
+    // still count bytes. Clear sets Windows-1252; loading sets the file's encoding.
+    TextEncoding Encoding() const;
+    // Reads the same bytes in another encoding. Selection ends inside a character move to its
+    // start.
+    void SetEncoding(TextEncoding encoding);
+    // x moved out of a line break, then back to the start of the character that holds it.
+    Offset CharacterStart(Offset x) const;
+    // The end of the character at x (x at a line's end stays).
+    Offset NextCharacter(Offset x) const;
+    // The start of the character before x (x at a line's start stays).
+    Offset PreviousCharacter(Offset x) const;
+    // The cell column of x within its line: the cells of the characters before the one at x.
+    Offset ColumnOfOffset(Offset x) const;
+    // The start of the character that covers cell `column` of line i (clamped to the lines);
+    // past the line's last cell, its end. In UTF-8 a long line keeps checkpoints, so that this
+    // and ColumnOfOffset cost about the same anywhere in it.
+    Offset OffsetOfColumn(Offset i, Offset column) const;
+
     // --- Words (for double click and Ctrl+arrows) ----------------------------------------
-    // A word is a run of letters (Windows-1252 letters included), digits and underscores; blanks
-    // (space, tab) and all other bytes form runs of their own, so HL7 delimiters and markers stop
-    // a word. Between a word and another run, the word is taken.
+    // A word is a run of characters that are letters (of any script), digits and underscores;
+    // blanks (space, tab) and all other characters form runs of their own, so HL7 delimiters and
+    // markers stop a word. Between a word and another run, the word is taken.
     Offset WordStart(Offset x) const;  // start of the word or run of other bytes around x
     Offset WordEnd(Offset x) const;    // end of it
     // Ctrl+Right: past the run at x and the blanks after it; from a line end to the next line.
@@ -108,14 +132,14 @@ public:
     void ReplaceSelection(const std::vector<std::string>& lines, std::string_view terminator = {});
     void InsertText(std::string_view bytes);  // ReplaceSelection({bytes})
     void SplitLine();                         // ReplaceSelection({"", ""}): Enter
-    // With a selection: deletes it. Else the byte or line break before (after) the caret, a
+    // With a selection: deletes it. Else the character or line break before (after) the caret, a
     // caret inside a break counting as at its line's end; with the rule above for terminators.
     void DeleteBackward();
     void DeleteForward();
     bool CanUndo() const;
     bool CanRedo() const;
     // Undo restores text and selection of before the step, Redo those of after it; a restored
-    // selection end never lies inside a line break.
+    // selection end never lies inside a line break or a character.
     bool Undo();
     bool Redo();
 

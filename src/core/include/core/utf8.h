@@ -15,4 +15,12 @@ void AppendUtf8(std::string& out, char32_t cp);
 // past the lead byte and any continuation bytes that belong to it.
 std::int32_t DecodeUtf8(std::string_view text, std::size_t& pos);
 
+// How many of the first count bytes of text are below 0x80, before the first that is not.
+// Looks at eight bytes at a time.
+std::size_t AsciiPrefixLength(const char* text, std::size_t count);
+
+// The length of the well-formed sequence a lead byte starts: 1 below 0x80, 2 to 4 for the lead
+// bytes of longer ones, 0 for a byte that starts none.
+int SequenceLength(unsigned char lead);
+
 }  // namespace segvane::core

@@ -6,6 +6,9 @@
 
 namespace segvane::core {
 
+// The Unicode code point a byte stands for in text (not in drawing): C0 controls and DEL are
+// themselves, the five unassigned bytes their C1 code point.
+char32_t CodePointForByte(unsigned char byte);
 // The Unicode code point a byte shows as in Windows-1252; bytes without a printable glyph
 // (C0 controls, DEL, 0x81, 0x8D, 0x8F, 0x90, 0x9D) give a visible placeholder code point, and the
 // soft hyphen, which fonts leave blank, shows as a hyphen.

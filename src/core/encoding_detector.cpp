@@ -1,0 +1,203 @@
+#include "core/encoding_detector.h"
+
+#include <algorithm>
+
+#include "core/utf8.h"
+
+namespace segvane::core {
+
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kMsh = "MSH";
+constexpr std::string_view kUnicodeUtf8 = "UNICODE UTF-8";
+constexpr int kCharacterSetField = 18;
+
+bool IsLineEnd(char byte) {
+    return byte == '\r' || byte == '\n';
+}
+
+// Framing bytes that may stand before a segment's name: VT, FS and FF.
+bool IsFraming(char byte) {
+    return byte == '\v' || byte == '\x1C' || byte == '\f';
+}
+
+bool IsBlank(char byte) {
+    return byte == ' ' || byte == '\t';
+}
+
+bool AllContinuationBytes(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0xC0) == 0x80; });
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        };
+        return lower(x) == lower(y);
+    });
+}
+
+}  // namespace
+
+void EncodingDetector::Take(std::string_view bytes) {
+    if (Settled()) return;
+    if (!bomChecked_) {
+        TakeBom(bytes);
+        if (bom_) return;
+    }
+    if (header_ != Header::Done) TakeHeader(bytes);
+    if (!malformed_ && !unicodeUtf8_) TakeUtf8(bytes);
+}
+
+TextEncoding EncodingDetector::Result() const {
+    const bool wellFormed = sawHigh_ && !malformed_ && cutCharacter_.empty();
+    return bom_ || unicodeUtf8_ || wellFormed ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+bool EncodingDetector::Settled() const {
+    return bom_ || unicodeUtf8_ || (malformed_ && header_ == Header::Done);
+}
+
+void EncodingDetector::TakeBom(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size() && !bomChecked_; ++i) {
+        if (bytes[i] != kBom[bomMatched_]) {
+            bomChecked_ = true;
+        } else if (++bomMatched_ == kBom.size()) {
+            bomChecked_ = bom_ = true;
+        }
+    }
+}
+
+void EncodingDetector::TakeHeader(std::string_view bytes) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end && header_ != Header::Done) {
+        if (header_ == Header::OtherLine) {
+            p = std::find_if(p, end, IsLineEnd);
+            if (p == end) break;
+            header_ = Header::LineStart;
+        }
+        HeaderByte(*p++);
+    }
+}
+
+void EncodingDetector::HeaderByte(char byte) {
+    switch (header_) {
+        case Header::LineStart:
+            if (IsLineEnd(byte) || IsFraming(byte)) return;
+            header_ = Header::Name;
+            nameMatched_ = 0;
+            [[fallthrough]];
+        case Header::Name:
+            if (nameMatched_ < kMsh.size()) {
+                if (byte == kMsh[nameMatched_]) {
+                    ++nameMatched_;
+                } else {
+                    header_ = IsLineEnd(byte) ? Header::LineStart : Header::OtherLine;
+                }
+                return;
+            }
+            // The byte after the name is the field separator, and also MSH-1.
+            if (IsLineEnd(byte)) {
+                header_ = Header::Done;
+                return;
+            }
+            fieldSeparator_ = byte;
+            fieldNumber_ = 2;
+            fieldLength_ = 0;
+            header_ = Header::Fields;
+            return;
+        case Header::Fields:
+            if (IsLineEnd(byte) || byte == fieldSeparator_) {
+                if (fieldNumber_ == kCharacterSetField) EndRepetition();
+                if (IsLineEnd(byte) || fieldNumber_ == kCharacterSetField) {
+                    header_ = Header::Done;
+                    return;
+                }
+                ++fieldNumber_;
+                fieldLength_ = 0;
+                return;
+            }
+            ++fieldLength_;
+            if (fieldNumber_ == 2 && fieldLength_ == 2) repetitionSeparator_ = byte;
+            if (fieldNumber_ != kCharacterSetField) return;
+            if (repetitionSeparator_ != '\0' && byte == repetitionSeparator_) {
+                EndRepetition();
+            } else if (IsBlank(byte)) {
+                if (!repetition_.empty()) ++pendingBlanks_;
+            } else if (repetition_.size() + pendingBlanks_ + 1 > kUnicodeUtf8.size()) {
+                tooLong_ = true;
+            } else {
+                repetition_.append(pendingBlanks_, ' ');
+                repetition_ += byte;
+                pendingBlanks_ = 0;
+            }
+            return;
+        case Header::OtherLine:
+        case Header::Done:
+            return;
+    }
+}
+
+void EncodingDetector::EndRepetition() {
+    if (!tooLong_ && EqualsIgnoringAsciiCase(repetition_, kUnicodeUtf8)) {
+        unicodeUtf8_ = true;
+        header_ = Header::Done;
+    }
+    repetition_.clear();
+    pendingBlanks_ = 0;
+    tooLong_ = false;
+}
+
+// A character cut off so far can only go on well-formed when its bytes after the lead are
+// continuation bytes; otherwise the file is not UTF-8 already.
+void EncodingDetector::KeepCutCharacter() {
+    if (AllContinuationBytes(std::string_view(cutCharacter_).substr(1))) return;
+    malformed_ = true;
+    cutCharacter_.clear();
+}
+
+void EncodingDetector::TakeUtf8(std::string_view bytes) {
+    std::size_t pos = 0;
+    if (!cutCharacter_.empty()) {
+        // The character cut off by the end of the last bytes goes on here.
+        const auto length = static_cast<std::size_t>(
+            SequenceLength(static_cast<unsigned char>(cutCharacter_.front())));
+        pos = std::min(length - cutCharacter_.size(), bytes.size());
+        cutCharacter_.append(bytes.substr(0, pos));
+        if (cutCharacter_.size() < length) {
+            KeepCutCharacter();
+            return;
+        }
+        std::size_t decoded = 0;
+        malformed_ = DecodeUtf8(cutCharacter_, decoded) < 0;
+        cutCharacter_.clear();
+        if (malformed_) return;
+    }
+    const char* const text = bytes.data();
+    while (pos < bytes.size()) {
+        pos += AsciiPrefixLength(text + pos, bytes.size() - pos);
+        if (pos == bytes.size()) return;
+        sawHigh_ = true;
+        const auto length =
+            static_cast<std::size_t>(SequenceLength(static_cast<unsigned char>(text[pos])));
+        if (length == 0) {
+            malformed_ = true;
+            return;
+        }
+        if (bytes.size() - pos < length) {
+            cutCharacter_.assign(bytes.substr(pos));
+            KeepCutCharacter();
+            return;
+        }
+        const std::size_t start = pos;
+        if (DecodeUtf8(bytes, pos) < 0 || pos - start != length) {
+            malformed_ = true;
+            return;
+        }
+    }
+}
+
+}  // namespace segvane::core
