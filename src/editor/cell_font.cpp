@@ -7,8 +7,6 @@
 #include <QTextLayout>
 #include <QtMath>
 
-#include "core/windows1252.h"
-
 namespace segvane::editor {
 
 namespace {
@@ -21,8 +19,8 @@ QFont Unshaped(QFont font) {
 }
 
 // True when some installed font, the fallbacks included, has a glyph for ch.
-bool AnyFontHas(const QFont& font, QChar ch) {
-    QTextLayout layout(QString(ch), font);
+bool AnyFontHas(const QFont& font, char32_t ch) {
+    QTextLayout layout(QString::fromUcs4(&ch, 1), font);
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
@@ -45,18 +43,31 @@ CellFont::CellFont(const QFont& font) : font_(Unshaped(font)) {
     // Whole pixels above and below the baseline, so no glyph reaches into the next line.
     ascent_ = qCeil(metrics.ascent());
     lineHeight_ = std::max(1, ascent_ + qCeil(metrics.descent()));
-    for (int b = 0; b < 256; ++b) {
-        // Every Windows-1252 glyph and placeholder lies in the Basic Multilingual Plane.
-        const QChar glyph(static_cast<char16_t>(core::GlyphForByte(static_cast<unsigned char>(b))));
-        glyphs_[b] = glyph;
-        if (metrics.inFont(glyph) && qAbs(metrics.horizontalAdvance(glyph) - cellWidth_) < 0.01) {
-            drawings_[b] = CellDrawing::InRun;
-        } else {
-            drawings_[b] = AnyFontHas(font_, glyph) ? CellDrawing::Alone : CellDrawing::HexBox;
-        }
-    }
     hexFont_ = font_;
     hexFont_.setPixelSize(std::max(4, lineHeight_ * 2 / 5));
+}
+
+CellDrawing CellFont::drawing(char32_t glyph) const {
+    if (glyph < kTableSize && known_[glyph] != 0)
+        return static_cast<CellDrawing>(known_[glyph] - 1);
+    if (glyph >= kTableSize) {
+        if (const auto it = knownBeyond_.constFind(glyph); it != knownBeyond_.constEnd())
+            return *it;
+    }
+    const QFontMetricsF metrics(font_);
+    const QString text = QString::fromUcs4(&glyph, 1);
+    CellDrawing drawing = CellDrawing::HexBox;
+    if (metrics.inFontUcs4(glyph) && qAbs(metrics.horizontalAdvance(text) - cellWidth_) < 0.01) {
+        drawing = CellDrawing::InRun;
+    } else if (AnyFontHas(font_, glyph)) {
+        drawing = CellDrawing::Alone;
+    }
+    if (glyph < kTableSize) {
+        known_[glyph] = static_cast<std::uint8_t>(static_cast<int>(drawing) + 1);
+    } else {
+        knownBeyond_.insert(glyph, drawing);
+    }
+    return drawing;
 }
 
 QFont CellFont::defaultFont() {

@@ -2,21 +2,21 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QString>
 #include <array>
 #include <cstdint>
 
 namespace segvane::editor {
 
-// How the glyph of a byte is put into its cell.
+// How a glyph is put into its cells.
 enum class CellDrawing : std::uint8_t {
     InRun,   // the font draws it exactly one cell wide: drawn in runs with its neighbours
-    Alone,   // only a fallback font has it: drawn alone, centred in its cell
-    HexBox,  // no font has it: a box holding the byte's two hex digits, one above the other
+    Alone,   // only a fallback font has it, or at another width: drawn alone, centred in its cells
+    HexBox,  // no font has it: a box, holding the hex digits of its byte when it stands for one
 };
 
-// A fixed-pitch font laid out as a grid of cells: one byte, one cell. Knows the Windows-1252 glyph
-// of every byte and how to draw it.
+// A fixed-pitch font laid out as a grid of cells, and how it draws each glyph.
 class CellFont {
 public:
     explicit CellFont(const QFont& font);
@@ -25,8 +25,8 @@ public:
     qreal cellWidth() const { return cellWidth_; }
     int lineHeight() const { return lineHeight_; }
     int ascent() const { return ascent_; }
-    QChar glyph(unsigned char byte) const { return glyphs_[byte]; }
-    CellDrawing drawing(unsigned char byte) const { return drawings_[byte]; }
+    // Found out once per glyph, when first asked.
+    CellDrawing drawing(char32_t glyph) const;
     const QFont& hexFont() const { return hexFont_; }  // for the digits of a hex box
 
     // The font the editor starts with: "Courier New" 8 pt where the system has it, else the
@@ -38,9 +38,12 @@ private:
     qreal cellWidth_ = 1;
     int lineHeight_ = 1;
     int ascent_ = 0;
-    std::array<QChar, 256> glyphs_{};
-    std::array<CellDrawing, 256> drawings_{};
     QFont hexFont_;
+    // How the glyphs asked for so far are drawn: the first code points in a table (0 for not yet
+    // known, else the drawing + 1), the others in a hash.
+    static constexpr char32_t kTableSize = 0x3000;
+    mutable std::array<std::uint8_t, kTableSize> known_{};
+    mutable QHash<char32_t, CellDrawing> knownBeyond_;
 };
 
 }  // namespace segvane::editor

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/markers.h"
-#include "core/windows1252.h"
 
 namespace segvane::editor {
 
@@ -22,17 +21,21 @@ bool IsNameChar(char b) {
     return IsUpper(b) || (b >= '0' && b <= '9');
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kMaxLeadingMarkers = 4;
 constexpr std::size_t kNameLength = 3;
 constexpr std::size_t kMaxOtherDelimiters = 4;
-// A header's markers, name, field separator and other delimiters all lie in a line's head.
+// A header's byte order mark, markers, name, field separator and other delimiters all lie in a
+// line's head.
 static_assert(static_cast<std::size_t>(kLineHeadLength) >=
-              kMaxLeadingMarkers + kNameLength + 1 + kMaxOtherDelimiters);
+              kByteOrderMark.size() + kMaxLeadingMarkers + kNameLength + 1 + kMaxOtherDelimiters);
 
-// Where the segment name starts: after the framing bytes (at most a few) that may precede it.
+// Where the segment name starts: after a byte order mark (in either encoding) and the framing
+// bytes (at most a few) that may precede it.
 std::size_t NameStart(std::string_view line) {
-    std::size_t p = 0;
-    while (p < line.size() && p < kMaxLeadingMarkers && IsMarker(line[p])) ++p;
+    const std::size_t bom = line.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    std::size_t p = bom;
+    while (p < line.size() && p < bom + kMaxLeadingMarkers && IsMarker(line[p])) ++p;
     return p;
 }
 
@@ -66,26 +69,16 @@ NameColumns FindSegmentName(std::string_view head) {
     return {begin, begin + length};
 }
 
-void ClassifyCells(std::string_view cells, core::Offset first, NameColumns name,
-                   const Delimiters& delimiters, std::vector<CellRole>& roles) {
-    roles.clear();
-    core::Offset c = first;
-    for (const char b : cells) {
-        CellRole role = CellRole::Text;
-        if (c >= name.begin && c < name.end) {
-            role = CellRole::SegmentName;
-        } else if (IsMarker(b)) {
-            role = CellRole::Marker;
-        } else if (!core::HasPrintableGlyph(static_cast<unsigned char>(b))) {
-            role = CellRole::Placeholder;
-        } else if (b == delimiters.field) {
-            role = CellRole::FieldSeparator;
-        } else if (delimiters.others.find(b) != std::string::npos) {
-            role = CellRole::Delimiter;
-        }
-        roles.push_back(role);
-        ++c;
-    }
+CellRole ClassifyCharacter(std::string_view character, core::Offset column, bool printable,
+                           NameColumns name, const Delimiters& delimiters) {
+    if (column >= name.begin && column < name.end) return CellRole::SegmentName;
+    const char b = character.front();
+    if (character.size() == 1 && IsMarker(b)) return CellRole::Marker;
+    if (!printable) return CellRole::Placeholder;
+    if (character.size() > 1) return CellRole::Text;
+    if (b == delimiters.field) return CellRole::FieldSeparator;
+    if (delimiters.others.find(b) != std::string::npos) return CellRole::Delimiter;
+    return CellRole::Text;
 }
 
 }  // namespace segvane::editor

@@ -29,20 +29,23 @@ struct Delimiters {
 // that a huge line need not be read whole to colour the columns on screen.
 constexpr core::Offset kLineHeadLength = 16;
 
-// The delimiters a header segment (MSH, BHS or FHS, after any leading framing bytes) declares;
+// The delimiters a header segment (MSH, BHS or FHS, after a byte order mark and framing bytes
+// that may lead the line) declares;
 // false when the line is no header. head: the line's first kLineHeadLength bytes, or all of a
 // shorter one.
 bool ReadHeaderDelimiters(std::string_view head, Delimiters& out);
 
-// The columns begin..end-1 of a line's segment name; empty when it has none.
+// The byte columns begin..end-1 of a line's segment name; empty when it has none.
 struct NameColumns {
     core::Offset begin = 0;
     core::Offset end = 0;
 };
 NameColumns FindSegmentName(std::string_view head);
 
-// The roles of cells, the bytes of a line from column first on.
-void ClassifyCells(std::string_view cells, core::Offset first, NameColumns name,
-                   const Delimiters& delimiters, std::vector<CellRole>& roles);
+// The role of one character of a line: its bytes (one in Windows-1252; in UTF-8 one to four, or a
+// byte that is no character alone), starting at byte column `column`. printable is false for a
+// character without a glyph of its own.
+CellRole ClassifyCharacter(std::string_view character, core::Offset column, bool printable,
+                           NameColumns name, const Delimiters& delimiters);
 
 }  // namespace segvane::editor

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "cell_font.h"
-#include "core/markers.h"
 
 namespace segvane::editor {
 
@@ -44,6 +43,10 @@ qreal LinePainter::xOf(core::Offset column) const {
     return origin_ + static_cast<qreal>(column - firstColumn_) * font_.cellWidth();
 }
 
+QRectF LinePainter::cellsOf(const ShownCharacter& c, int y) const {
+    return QRectF(xOf(c.column), y, c.cells * font_.cellWidth(), font_.lineHeight());
+}
+
 void LinePainter::flushRun(int y) {
     if (run_.isEmpty()) return;
     painter_.setPen(runColour_);
@@ -51,67 +54,82 @@ void LinePainter::flushRun(int y) {
     run_.clear();
 }
 
-void LinePainter::drawAlone(core::Offset column, int y, unsigned char byte, const QColor& colour) {
-    const QRectF cell(xOf(column), y, font_.cellWidth(), font_.lineHeight());
+void LinePainter::drawAlone(const ShownCharacter& c, int y, const QColor& colour) {
+    const QRectF cells = cellsOf(c, y);
     painter_.setPen(colour);
-    if (font_.drawing(byte) == CellDrawing::Alone) {
-        painter_.drawText(cell, Qt::AlignCenter, QString(font_.glyph(byte)));
-        return;
+    const CellDrawing drawing = c.invalid ? CellDrawing::HexBox : font_.drawing(c.glyph);
+    if (drawing == CellDrawing::Alone) {
+        painter_.drawText(cells, Qt::AlignCenter, QString::fromUcs4(&c.glyph, 1));
+    } else {
+        drawHexBox(cells, c.byteValue);
     }
+}
+
+// A box holding the byte's two hex digits, one above the other; an empty box for a character of
+// several bytes that no font can draw.
+void LinePainter::drawHexBox(const QRectF& cells, int byte) {
+    painter_.drawRect(cells.adjusted(0.5, 0.5, -0.5, -0.5));
+    if (byte < 0) return;
     const QString digits = QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
-    painter_.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
     painter_.setFont(font_.hexFont());
-    const QRectF top(cell.left(), cell.top(), cell.width(), cell.height() / 2);
+    const QRectF top(cells.left(), cells.top(), cells.width(), cells.height() / 2);
     painter_.drawText(top, Qt::AlignCenter, digits.left(1));
-    painter_.drawText(top.translated(0, cell.height() / 2), Qt::AlignCenter, digits.right(1));
+    painter_.drawText(top.translated(0, cells.height() / 2), Qt::AlignCenter, digits.right(1));
     painter_.setFont(font_.font());
 }
 
-void LinePainter::paint(int y, std::string_view cells, core::Offset lineLength,
-                        const std::vector<CellRole>& roles, const LineSelection& selection) {
-    const core::Offset end = firstColumn_ + static_cast<core::Offset>(cells.size());
+void LinePainter::paint(int y, const VisibleLine& line, const LineSelection& selection) {
     const qreal h = font_.lineHeight();
+    const auto selected = [&selection](const ShownCharacter& c) {
+        return c.byte >= selection.first && c.byte < selection.last;
+    };
 
-    // Selection background, including one cell for a selected line break.
-    const core::Offset selFirst = std::max(selection.first, firstColumn_);
-    const core::Offset selLast = std::min(selection.last, end);
-    if (selFirst < selLast) {
-        painter_.fillRect(QRectF(xOf(selFirst), y, xOf(selLast) - xOf(selFirst), h),
-                          colours_.selectionBackground);
-    }
-    if (selection.lineBreak && lineLength >= firstColumn_ && lineLength < endColumn()) {
-        painter_.fillRect(QRectF(xOf(lineLength), y, font_.cellWidth(), h),
-                          colours_.selectionBackground);
-    }
-
-    // The faint box of every marker outside the selection.
-    for (core::Offset c = firstColumn_; c < end; ++c) {
-        const auto index = static_cast<std::size_t>(c - firstColumn_);
-        const bool selected = c >= selection.first && c < selection.last;
-        if (roles[index] == CellRole::Marker && !selected) {
-            painter_.fillRect(QRectF(xOf(c), y, font_.cellWidth(), h), colours_.markerBackground);
+    // Selection background in runs of selected cells, one cell more for a selected line break;
+    // the faint box of every marker outside the selection.
+    core::Offset selectionFrom = 0;
+    core::Offset selectionTo = 0;  // the selected columns not yet filled
+    const auto flushSelection = [&] {
+        if (selectionTo > selectionFrom) {
+            painter_.fillRect(
+                QRectF(xOf(selectionFrom), y, xOf(selectionTo) - xOf(selectionFrom), h),
+                colours_.selectionBackground);
         }
+        selectionFrom = selectionTo = 0;
+    };
+    for (const ShownCharacter& c : line.characters) {
+        if (!selected(c)) {
+            flushSelection();
+            if (c.role == CellRole::Marker) {
+                painter_.fillRect(cellsOf(c, y), colours_.markerBackground);
+            }
+            continue;
+        }
+        if (selectionTo != c.column) {
+            flushSelection();
+            selectionFrom = c.column;
+        }
+        selectionTo = c.column + c.cells;
+    }
+    flushSelection();
+    if (selection.lineBreak && line.endColumn >= firstColumn_ && line.endColumn < endColumn()) {
+        painter_.fillRect(QRectF(xOf(line.endColumn), y, font_.cellWidth(), h),
+                          colours_.selectionBackground);
     }
 
     // Text in runs of one colour; a glyph the font cannot draw one cell wide stands alone.
-    // Markers take the glyph of their marker byte.
-    const std::string shown = core::ToMarkers(cells);
-    for (core::Offset c = firstColumn_; c < end; ++c) {
-        const auto index = static_cast<std::size_t>(c - firstColumn_);
-        const auto byte = static_cast<unsigned char>(shown[index]);
-        const bool selected = c >= selection.first && c < selection.last;
-        const QColor& colour = selected ? colours_.selectionText : colours_.role(roles[index]);
-        if (font_.drawing(byte) != CellDrawing::InRun) {
+    for (const ShownCharacter& c : line.characters) {
+        const QColor& colour = selected(c) ? colours_.selectionText : colours_.role(c.role);
+        if (c.invalid || c.cells != 1 || font_.drawing(c.glyph) != CellDrawing::InRun) {
             flushRun(y);
-            drawAlone(c, y, byte, colour);
+            drawAlone(c, y, colour);
             continue;
         }
         if (!run_.isEmpty() && colour != runColour_) flushRun(y);
         if (run_.isEmpty()) {
-            runStart_ = c;
+            runStart_ = c.column;
             runColour_ = colour;
         }
-        run_ += font_.glyph(byte);
+        run_.append(QChar::fromUcs4(c.glyph));
     }
     flushRun(y);
 }

@@ -9,6 +9,7 @@
 
 #include "core/types.h"
 #include "hl7_syntax.h"
+#include "visible_line.h"
 
 class QPainter;
 
@@ -30,34 +31,35 @@ struct EditorColours {
     const QColor& role(CellRole r) const { return roles[static_cast<std::size_t>(r)]; }
 };
 
-// The selected columns of one line: first..last-1, and whether its line break is selected too.
+// The selected bytes of one line: those at byte columns first..last-1, and whether its line
+// break is selected too.
 struct LineSelection {
     core::Offset first = 0;
     core::Offset last = 0;
     bool lineBreak = false;
 };
 
-// Paints the visible columns of lines, cell by cell on a fixed grid: column c starts at
-// x = origin + (c - firstColumn) * cell width.
+// Paints the visible part of lines, character by character on a fixed grid of cells: column c
+// starts at x = origin + (c - firstColumn) * cell width.
 class LinePainter {
 public:
     LinePainter(QPainter& painter, const CellFont& font, const EditorColours& colours, qreal origin,
                 core::Offset firstColumn, core::Offset columnCount);
 
-    // Paints the line at top y. cells: its bytes from firstColumn() on, at most up to
-    // endColumn(); roles classify them; lineLength places the cell of a selected line break.
-    // A control byte of the Marker role shows as its marker glyph on a faint box; a byte of the
-    // same value as a marker is text like any other.
-    void paint(int y, std::string_view cells, core::Offset lineLength,
-               const std::vector<CellRole>& roles, const LineSelection& selection);
+    // Paints the line at top y: its characters on screen, and the cell of its line break when
+    // that is selected. A control byte of the Marker role shows as its marker glyph on a faint
+    // box; a byte of the same value as a marker is text like any other.
+    void paint(int y, const VisibleLine& line, const LineSelection& selection);
 
     core::Offset firstColumn() const { return firstColumn_; }
     core::Offset endColumn() const { return firstColumn_ + columnCount_; }
 
 private:
     qreal xOf(core::Offset column) const;
+    QRectF cellsOf(const ShownCharacter& c, int y) const;
     void flushRun(int y);
-    void drawAlone(core::Offset column, int y, unsigned char byte, const QColor& colour);
+    void drawAlone(const ShownCharacter& c, int y, const QColor& colour);
+    void drawHexBox(const QRectF& cells, int byte);
 
     QPainter& painter_;
     const CellFont& font_;

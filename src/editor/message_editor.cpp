@@ -23,6 +23,7 @@
 #include "hl7_syntax.h"
 #include "huge_pages.h"
 #include "line_painter.h"
+#include "visible_line.h"
 
 namespace segvane::editor {
 
@@ -73,6 +74,14 @@ void MessageEditor::viewChanged() {
     horizontalScrollBar()->setValue(0);
     stickyColumn_ = CaretColumn(view_);
     viewport()->update();
+    emit encodingChanged(view_.Encoding());
+}
+
+void MessageEditor::setEncoding(core::TextEncoding encoding) {
+    if (encoding == view_.Encoding()) return;
+    view_.SetEncoding(encoding);
+    afterCaretMove();
+    emit encodingChanged(encoding);
 }
 
 void MessageEditor::clear() {
@@ -112,7 +121,7 @@ void MessageEditor::redo() {
 
 void MessageEditor::copy() const {
     if (view_.SelLength() > 0) {
-        QGuiApplication::clipboard()->setMimeData(MimeDataForSelection(view_, encoding_));
+        QGuiApplication::clipboard()->setMimeData(MimeDataForSelection(view_, view_.Encoding()));
     }
 }
 
@@ -125,7 +134,7 @@ void MessageEditor::cut() {
 void MessageEditor::paste() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (data == nullptr) return;
-    const PastedLines pasted = LinesFromMimeData(*data, view_, encoding_);
+    const PastedLines pasted = LinesFromMimeData(*data, view_, view_.Encoding());
     if (pasted.lines.size() == 1 && pasted.lines.front().empty()) return;
     insertLines(pasted.lines, pasted.refused, pasted.terminator);
 }
@@ -138,7 +147,7 @@ void MessageEditor::insertLines(const std::vector<std::string>& lines,
             QString::number(static_cast<uint>(character), 16).toUpper().rightJustified(4, '0');
         emit notice(tr("Nothing changed: \u201C%1\u201D (U+%2) cannot be stored in %3.")
                         .arg(QString::fromUcs4(&character, 1), code,
-                             QString::fromUtf8(core::EncodingName(encoding_).data())));
+                             QString::fromUtf8(core::EncodingName(view_.Encoding()).data())));
         return;
     }
     view_.ReplaceSelection(lines, terminator);
@@ -229,14 +238,20 @@ Offset MessageEditor::firstVisibleColumn() const {
 }
 
 QRect MessageEditor::cellRect(Offset offset) const {
+    offset = std::clamp<Offset>(offset, 0, view_.TextEnd());
     const Offset line = view_.LineOfOffset(offset);
-    const Offset column = std::clamp<Offset>(offset, 0, view_.TextEnd()) - view_.LineStart(line);
+    const Offset lineEnd = view_.LineStart(line) + view_.LineLength(line);
+    // An offset inside the line break: the cells after the line's end.
+    Offset column = view_.ColumnOfOffset(offset) + std::max<Offset>(0, offset - lineEnd);
+    const Offset cells =
+        offset < lineEnd ? view_.ColumnOfOffset(view_.NextCharacter(offset)) - column : 1;
     const qreal x =
         textOrigin() + static_cast<qreal>(column - firstVisibleColumn()) * cellFont_->cellWidth();
     const int h = cellFont_->lineHeight();
     const auto y = static_cast<int>((line - firstVisibleLine()) * h);
     return QRect(static_cast<int>(std::floor(x)), y,
-                 static_cast<int>(std::ceil(cellFont_->cellWidth())), h);
+                 static_cast<int>(std::ceil(static_cast<qreal>(cells) * cellFont_->cellWidth())),
+                 h);
 }
 
 Offset MessageEditor::offsetAt(QPoint pos) const {
@@ -244,16 +259,21 @@ Offset MessageEditor::offsetAt(QPoint pos) const {
     const int h = cellFont_->lineHeight();
     const Offset row = pos.y() >= 0 ? pos.y() / h : -1 - (-pos.y() - 1) / h;
     const Offset line = std::clamp<Offset>(firstVisibleLine() + row, 0, view_.LineCount() - 1);
-    const qreal cells = (pos.x() - textOrigin()) / cellFont_->cellWidth();
-    const Offset column = firstVisibleColumn() + static_cast<Offset>(std::floor(cells + 0.5));
-    return view_.LineStart(line) + std::clamp<Offset>(column, 0, view_.LineLength(line));
+    const qreal cells = firstVisibleColumn() + (pos.x() - textOrigin()) / cellFont_->cellWidth();
+    if (cells <= 0) return view_.LineStart(line);
+    // The caret goes to the nearer edge of the character under the pointer.
+    const Offset under = view_.OffsetOfColumn(line, static_cast<Offset>(std::floor(cells)));
+    const Offset next = view_.NextCharacter(under);
+    const Offset first = view_.ColumnOfOffset(under);
+    const Offset width = view_.ColumnOfOffset(next) - first;
+    return cells - static_cast<qreal>(first) >= static_cast<qreal>(width) / 2 ? next : under;
 }
 
 void MessageEditor::ensureCaretVisible() {
     ensureLayout();
     const Offset caret = view_.Caret();
     const Offset line = view_.LineOfOffset(caret);
-    const Offset column = caret - view_.LineStart(line);
+    const Offset column = view_.ColumnOfOffset(caret);
     const Offset rows = visibleLines();
     const Offset top = firstVisibleLine();
     if (line < top) {
@@ -355,16 +375,13 @@ void MessageEditor::paintEvent(QPaintEvent* event) {
     const Offset selStart = view_.SelStart();
     const Offset selEnd = selStart + view_.SelLength();
     Delimiters delimiters = DelimitersAbove(view_, first);
-    std::vector<CellRole> roles;
-    const Offset firstColumn = linePainter.firstColumn();
-    const Offset columns = linePainter.endColumn() - firstColumn;
+    VisibleLine visible;
     for (Offset line = first; line < last; ++line) {
         // Only the head and the visible columns are read: a huge line is never moved or copied.
         const std::string_view head = view_.LinePart(line, 0, kLineHeadLength);
         ReadHeaderDelimiters(head, delimiters);
-        const NameColumns name = FindSegmentName(head);
-        const std::string_view cells = view_.LinePart(line, firstColumn, columns);
-        ClassifyCells(cells, firstColumn, name, delimiters, roles);
+        ReadVisibleLine(view_, line, linePainter.firstColumn(), linePainter.endColumn(),
+                        FindSegmentName(head), delimiters, visible);
         const Offset start = view_.LineStart(line);
         const Offset length = view_.LineLength(line);
         LineSelection selection;
@@ -372,7 +389,7 @@ void MessageEditor::paintEvent(QPaintEvent* event) {
         selection.last = std::clamp<Offset>(selEnd - start, 0, length);
         selection.lineBreak =
             line + 1 < view_.LineCount() && selStart <= start + length && selEnd > start + length;
-        linePainter.paint(static_cast<int>((line - first) * h), cells, length, roles, selection);
+        linePainter.paint(static_cast<int>((line - first) * h), visible, selection);
     }
 
     if (caretShown_ && hasFocus()) {
@@ -509,7 +526,7 @@ void MessageEditor::moveCaret(Motion motion, bool extend) {
 }
 
 void MessageEditor::typeText(const QString& text) {
-    const core::EncodedText encoded = core::EncodeText(text.toStdString(), encoding_);
+    const core::EncodedText encoded = core::EncodeText(text.toStdString(), view_.Encoding());
     if (!encoded.refused && encoded.bytes.empty()) return;
     insertLines({encoded.bytes}, encoded.refused);
 }

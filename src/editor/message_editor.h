@@ -20,9 +20,10 @@ namespace segvane::editor {
 
 class CellFont;
 
-// A fixed-pitch editor over a core::MessageView: one byte, one cell, drawn through the
-// Windows-1252 table, with HL7 delimiters and markers in colour. Only the visible lines, and in
-// each only the visible columns, are ever painted; the scroll bars count lines and columns.
+// A fixed-pitch editor over a core::MessageView: one character, one cell (two for East Asian wide
+// characters), read from the bytes in the view's encoding (Windows-1252 or UTF-8), with HL7
+// delimiters and markers in colour. Only the visible lines, and in each only the visible columns,
+// are ever painted; the scroll bars count lines and columns.
 //
 // The key and mouse signals are emitted after the editor has handled the event itself, so a
 // handler sees the caret at the pointer and, at the second press of a double click, the word
@@ -38,8 +39,13 @@ public:
     core::MessageView& view() { return view_; }
     const core::MessageView& view() const { return view_; }
     // Takes in new content of view() (a file loaded into it): new scroll ranges, the view back at
-    // the top left, as for a freshly opened file, and a repaint.
+    // the top left, as for a freshly opened file, and a repaint. Tells the view's encoding.
     void viewChanged();
+
+    // How the bytes are read as characters: for drawing, the caret and typing. Changing it keeps
+    // the bytes.
+    core::TextEncoding encoding() const { return view_.Encoding(); }
+    void setEncoding(core::TextEncoding encoding);
 
     // View operations that keep the widget up to date by themselves.
     void clear();                            // also scrolls back to the top
@@ -68,7 +74,7 @@ public:
 
     // Geometry, in viewport coordinates.
     const CellFont& cellFont() const { return *cellFont_; }
-    QRect cellRect(core::Offset offset) const;  // the cell of the byte (or caret) at offset
+    QRect cellRect(core::Offset offset) const;  // the cells of the character (or caret) at offset
     core::Offset offsetAt(QPoint pos) const;    // the caret position nearest to pos
     core::Offset firstVisibleLine() const;
     core::Offset firstVisibleColumn() const;
@@ -82,6 +88,8 @@ signals:
     // Something the user should read in the status bar: typed or pasted text that the file's
     // encoding cannot store, say.
     void notice(const QString& message);
+    // The encoding in use, after new content or a change of it.
+    void encodingChanged(segvane::core::TextEncoding encoding);
 
 protected:
     bool event(QEvent* event) override;
@@ -125,7 +133,6 @@ private:
                      std::string_view terminator = {});
 
     core::MessageView view_;
-    core::TextEncoding encoding_ = core::TextEncoding::Windows1252;
     std::unique_ptr<CellFont> cellFont_;
     QFont baseFont_;
     int zoomSteps_ = 0;

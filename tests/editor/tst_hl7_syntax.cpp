@@ -1,31 +1,38 @@
-// The colouring roles of a line's bytes: segment name, delimiters from the governing header,
-// markers and placeholders.
+// The colouring roles of a line's characters: segment name, delimiters from the governing header,
+// markers and placeholders, in either encoding.
 
 #include <QTest>
 
+#include "core/message_view.h"
 #include "hl7_syntax.h"
+#include "visible_line.h"
 
 using namespace segvane::editor;
 
 namespace {
 
 // One letter per role, so a whole line's roles read as a string.
-QString RoleLetters(const std::vector<CellRole>& roles) {
+QString RoleLetters(const VisibleLine& line) {
     QString letters;
-    for (CellRole role : roles) letters += QLatin1Char("tnfdmp"[static_cast<int>(role)]);
+    for (const ShownCharacter& c : line.characters) {
+        letters += QLatin1Char("tnfdmp"[static_cast<int>(c.role)]);
+    }
     return letters;
 }
 
-// The roles of columns first..last-1 of line, read as the editor reads a line on screen: its head
-// and the visible part apart.
+// The roles of the characters in cells first..first+count-1 of line, read as the editor reads a
+// line on screen: its head and the visible part apart.
 QString Classify(std::string_view line, const Delimiters& delimiters, std::size_t first,
-                 std::size_t count) {
-    const std::string_view head = line.substr(0, kLineHeadLength);
-    const std::string_view cells = first < line.size() ? line.substr(first, count) : "";
-    std::vector<CellRole> out;
-    ClassifyCells(cells, static_cast<segvane::core::Offset>(first), FindSegmentName(head),
-                  delimiters, out);
-    return RoleLetters(out);
+                 std::size_t count,
+                 segvane::core::TextEncoding encoding = segvane::core::TextEncoding::Windows1252) {
+    segvane::core::MessageView view;
+    view.AppendLine(line);
+    view.SetEncoding(encoding);
+    const auto column = static_cast<segvane::core::Offset>(first);
+    VisibleLine visible;
+    ReadVisibleLine(view, 0, column, column + static_cast<segvane::core::Offset>(count),
+                    FindSegmentName(line.substr(0, kLineHeadLength)), delimiters, visible);
+    return RoleLetters(visible);
 }
 
 }  // namespace
@@ -41,6 +48,7 @@ private slots:
         QTest::newRow("header") << QByteArray("MSH|^~\\&|A\r\n") << "nnnfddddftmm";
         QTest::newRow("segment") << QByteArray("PID|1||A^B~C") << "nnnftfftdtdt";
         QTest::newRow("framed header") << QByteArray("\vMSH|^") << "mnnnfd";
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFMSH|^") << "tttnnnfd";
         QTest::newRow("lower case is no name") << QByteArray("pid|1") << "tttft";
         QTest::newRow("short line") << QByteArray("PI") << "tt";
         QTest::newRow("digits in a name") << QByteArray("ZP1|") << "nnnf";
@@ -54,6 +62,25 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(QString, roles);
         QCOMPARE(Classify(line.toStdString(), Delimiters{}, 0, line.size()), roles);
+    }
+
+    void classifiesUtf8Characters_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("roles");
+        // A byte order mark is no part of the name, in either encoding.
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFMSH|^") << "pnnnfd";
+        QTest::newRow("letters of two and three bytes")
+            << QByteArray("PID|Zo\xC3\xAB^\xE4\xB8\xAD") << "nnnftttdt";
+        QTest::newRow("invalid bytes and controls")
+            << QByteArray("A\xFF\xC3\r\xC2\x85\x01") << "tppmpp";
+        QTest::newRow("marker-valued data") << QByteArray("\xC2\xAB\xC2\xB6") << "tt";
+    }
+    void classifiesUtf8Characters() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, roles);
+        QCOMPARE(Classify(line.toStdString(), Delimiters{}, 0, line.size(),
+                          segvane::core::TextEncoding::Utf8),
+                 roles);
     }
 
     void classifiesAPartByItsColumns() {
