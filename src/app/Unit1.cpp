@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -81,12 +82,36 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     connect(ui_->Memo1, &MessageEditor::notice, this,
             [this](const QString& message) { statusBar()->showMessage(message); });
 
+    SetUpEncodingChoice();
+
     // The editor comes first in the tab order and has the focus when the window opens.
     ui_->Memo1->setFocus();
     FormCreate(arguments);
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::SetUpEncodingChoice() {
+    auto* choice = new QActionGroup(this);
+    choice->addAction(ui_->Windows12521);
+    choice->addAction(ui_->UTF81);
+    connect(ui_->Windows12521, &QAction::triggered, this,
+            [this] { ui_->Memo1->setEncoding(core::TextEncoding::Windows1252); });
+    connect(ui_->UTF81, &QAction::triggered, this,
+            [this] { ui_->Memo1->setEncoding(core::TextEncoding::Utf8); });
+    lblEncoding_ = new QLabel(this);
+    lblEncoding_->setObjectName(QStringLiteral("lblEncoding"));
+    statusBar()->addPermanentWidget(lblEncoding_);
+    connect(ui_->Memo1, &MessageEditor::encodingChanged, this, &TForm1::ShowEncoding);
+    ShowEncoding(ui_->Memo1->encoding());
+}
+
+void TForm1::ShowEncoding(core::TextEncoding encoding) {
+    ui_->Windows12521->setChecked(encoding == core::TextEncoding::Windows1252);
+    ui_->UTF81->setChecked(encoding == core::TextEncoding::Utf8);
+    const std::string_view name = core::EncodingName(encoding);
+    lblEncoding_->setText(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+}
 
 void TForm1::SetClickClock(ClickClock clock) {
     clickClock_ = std::move(clock);

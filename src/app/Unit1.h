@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/click_times.h"
+#include "core/text_encoding.h"
 
 class QLabel;
 
@@ -22,7 +23,7 @@ class TForm1;
 }
 
 // The main window: the message editor Memo1, the panel with the caret report and the field-name
-// lookup, and the File and Help menus. The handlers read and write the controls and leave the
+// lookup, and the File, View and Help menus. The handlers read and write the controls and leave the
 // message logic to core.
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -65,6 +66,9 @@ private slots:
 
 private:
     void FormCreate(const QStringList& arguments);
+    // View > Encoding and the status bar's label show the encoding the editor reads the file in.
+    void SetUpEncodingChoice();
+    void ShowEncoding(segvane::core::TextEncoding encoding);
     void ShowSelLength();
     QString VersionText() const;
     // Row, Col and Position of the last caret report, read back from the labels; nothing before
@@ -79,6 +83,7 @@ private:
     void ShowField(const std::string& designation, const std::string& key);
 
     std::unique_ptr<Ui::TForm1> ui_;
+    QLabel* lblEncoding_ = nullptr;  // permanent, at the right of the status bar
     QString openDialogFileName_;
     segvane::core::ClickTimes clickTimes_;
     ClickClock clickClock_;

@@ -92,7 +92,7 @@ private slots:
     void menusWithTheirAccessKeysAndNoShortcuts() {
         auto form = StartForm();
         const QList<QAction*> bar = form->menuBar()->actions();
-        QCOMPARE(bar.size(), 2);
+        QCOMPARE(bar.size(), 3);
         // Each item as "name caption"; "" is a separator line.
         struct Menu {
             const char* name;
@@ -104,16 +104,18 @@ private slots:
              "&File",
              {"Open1 &Open", "Save1 &Save", "Saveas1 Save &as", "LoadASCIICodes1 &Load ASCII Codes",
               "", "Exit1 E&xit"}},
+            {"View1", "&View", {"Encoding1 &Encoding"}},
             {"Help1", "&Help", {"About1 &About"}},
         };
-        for (int m = 0; m < 2; ++m) {
+        for (int m = 0; m < 3; ++m) {
             QMenu* menu = bar.at(m)->menu();
             QCOMPARE(menu->objectName(), QString::fromLatin1(menus[m].name));
             QCOMPARE(menu->title(), QString::fromLatin1(menus[m].title));
             QStringList items;
             for (QAction* item : menu->actions()) {
-                items.append(item->isSeparator() ? QString()
-                                                 : item->objectName() + ' ' + item->text());
+                // A submenu's item goes by the submenu's name.
+                const QString name = item->menu() ? item->menu()->objectName() : item->objectName();
+                items.append(item->isSeparator() ? QString() : name + ' ' + item->text());
                 QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->objectName()));
             }
             QCOMPARE(items, menus[m].items);
