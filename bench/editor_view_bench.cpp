@@ -1,8 +1,11 @@
 // The message editor against QPlainTextEdit, in the same run: loading a batch file of about
 // 90-byte segments until the view has painted once, the memory that takes, and one typed
-// character (with its repaint) in the middle of a huge segment. The editor's benchmarks run after
-// QPlainTextEdit's and report the ratios as counters:
+// character (with its repaint) in the middle of a huge segment, also of UTF-8 text (mixed ASCII,
+// 2- and 3-byte characters), where the editor's keystroke is also set against the same keystroke
+// in the same bytes read as Windows-1252. The editor's benchmarks run after QPlainTextEdit's and
+// report the ratios as counters:
 //   speedup    QPlainTextEdit's time / the editor's time
+//   of_cp1252  the UTF-8 keystroke's time / the Windows-1252 one's
 //   rss_ratio  resident memory added by loading / bytes of text loaded
 //   read_share the part of the editor's load spent in core::ReadMessageFile (the rest is the
 //              widget's own: scroll ranges and the first paint)
@@ -233,6 +236,90 @@ void BM_Type_MessageEditor(benchmark::State& state) {
     }
 }
 
+// UTF-8 text of a huge segment: ASCII, 2-byte (Latin, Cyrillic) and 3-byte (CJK) characters.
+std::string HugeUtf8Segment() {
+    std::string segment = "OBX|1|TX|||";
+    const std::string words =
+        "Zo\xC3\xAB Schr\xC3\xB6"
+        "der, \xD0\x96\xD0\xB0\xD0\xBD\xD0\xBD\xD0\xB0 "
+        "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2\xD0\xB0, "
+        "\xE5\xB1\xB1\xE7\x94\xB0\xE5\xA4\xAA\xE9\x83\x8E; ";
+    while (segment.size() < HugeSegmentBytes()) segment += words;
+    return segment;
+}
+
+void TypeUmlaut(QWidget* target) {
+    const QString o = QString::fromUtf8("\u00F6");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Odiaeresis, Qt::NoModifier, o);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Odiaeresis, Qt::NoModifier, o);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+double& PlainTypeUtf8Seconds() {
+    static double seconds = 0;
+    return seconds;
+}
+double& EditorTypeCp1252Seconds() {
+    static double seconds = 0;
+    return seconds;
+}
+
+void BM_TypeUtf8_QPlainTextEdit(benchmark::State& state) {
+    auto edit = ShownPlainTextEdit();
+    const QString text = QString::fromUtf8(HugeUtf8Segment());
+    edit->setPlainText(text);
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(static_cast<int>(text.size() / 2));
+    edit->setTextCursor(cursor);
+    edit->viewport()->repaint();
+    double total = 0;
+    for (auto _ : state) {
+        const double start = CpuSeconds();
+        TypeUmlaut(edit.get());
+        edit->viewport()->repaint();
+        const double seconds = CpuSeconds() - start;
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    PlainTypeUtf8Seconds() = total / static_cast<double>(state.iterations());
+}
+
+// "ö" typed in the middle of the UTF-8 segment, its bytes read in the given encoding.
+void BM_TypeUtf8_MessageEditor(benchmark::State& state, segvane::core::TextEncoding encoding) {
+    auto editor = Shown<segvane::editor::MessageEditor>();
+    const std::string segment = HugeUtf8Segment();
+    editor->appendLine(segment);
+    editor->viewChanged();
+    editor->setEncoding(encoding);
+    editor->setSelStart(
+        editor->view().CharacterStart(static_cast<std::int64_t>(segment.size() / 2)));
+    editor->viewport()->repaint();
+    double total = 0;
+    for (auto _ : state) {
+        const double start = CpuSeconds();
+        TypeUmlaut(editor.get());
+        editor->viewport()->repaint();
+        const double seconds = CpuSeconds() - start;
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    const std::int64_t typed = encoding == segvane::core::TextEncoding::Utf8 ? 2 : 1;
+    if (editor->view().LineLength(0) !=
+        static_cast<std::int64_t>(segment.size()) + typed * state.iterations()) {
+        state.SkipWithError("the typed characters did not reach the view");
+    }
+    const double mean = total / static_cast<double>(state.iterations());
+    if (encoding == segvane::core::TextEncoding::Windows1252) {
+        EditorTypeCp1252Seconds() = mean;
+        return;
+    }
+    if (PlainTypeUtf8Seconds() > 0) state.counters["speedup"] = PlainTypeUtf8Seconds() / mean;
+    if (EditorTypeCp1252Seconds() > 0) {
+        state.counters["of_cp1252"] = mean / EditorTypeCp1252Seconds();
+    }
+}
+
 // QPlainTextEdit takes seconds for each of these, so its runs are few.
 BENCHMARK(BM_Load_QPlainTextEdit)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load_MessageEditor)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -241,6 +328,18 @@ BENCHMARK(BM_Type_QPlainTextEdit)
     ->Iterations(Quick() ? 1 : 3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Type_MessageEditor)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeUtf8_QPlainTextEdit)
+    ->UseManualTime()
+    ->Iterations(Quick() ? 1 : 3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TypeUtf8_MessageEditor, Windows1252, segvane::core::TextEncoding::Windows1252)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TypeUtf8_MessageEditor, Utf8, segvane::core::TextEncoding::Utf8)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

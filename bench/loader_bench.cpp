@@ -4,6 +4,10 @@
 // caret report and the two selections deep inside a long view, against the same on a short view:
 // their cost must not grow with the number of lines.
 //
+// The same on UTF-8 text without MSH-18, whose encoding the loader tells by checking every byte,
+// against the same bytes behind a byte order mark, which settles the encoding at the third byte:
+// loading with the detection against loading without it.
+//
 // At the end the program prints each loader's speed as a fraction of its baseline's.
 
 #include <benchmark/benchmark.h>
@@ -59,6 +63,46 @@ std::string MakeSegments(const std::string& end) {
     return text;
 }
 
+// UTF-8 batch text, CR-ended, without MSH-18: ORU messages whose names (a few in Latin,
+// Cyrillic or CJK letters) and notes now and then hold characters of several bytes, about one
+// byte in a hundred; or, with names only, one byte in seven.
+std::string MakeUtf8Segments(bool namesOnly) {
+    const char* const names[] = {
+        "Schr\xC3\xB6"
+        "der^Zo\xC3\xAB",
+        "SMITH^JOHN",
+        "M\xC3\xBCller^J\xC3\xBCrgen",
+        "DOE^JANE",
+        "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2\xD0\xB0^"
+        "\xD0\x96\xD0\xB0\xD0\xBD\xD0\xBD\xD0\xB0",
+        "GARCIA^MARIA",
+        "\xE5\xB1\xB1\xE7\x94\xB0^\xE5\xA4\xAA\xE9\x83\x8E",
+        "NGUYEN^AN"};
+    std::string text;
+    text.reserve(InputBytes() + 2048);
+    for (std::size_t i = 0; text.size() < InputBytes(); ++i) {
+        const std::string number = std::to_string(i);
+        text += "MSH|^~\\&|LAB|GENERAL HOSPITAL|EHR|GENERAL HOSPITAL|20261211023000||ORU^R01|" +
+                number + "|P|2.5\r";
+        text += "PID|1||" + number + "^^^GH^MR||" + names[i % std::size(names)] + "||19700101|F\r";
+        if (namesOnly) {
+            text += std::string("NK1|1|") + names[(i + 4) % std::size(names)] + "|SPO\r";
+            continue;
+        }
+        text += "PV1|1|I|W^389^1^GH||||12345^SMITH^ANNA|||MED||||7|||12345^SMITH^ANNA|IN|V100\r";
+        text += "OBR|1|845439^LAB|1045813^LAB|24323-8^METABOLIC PANEL^LN|||202612110200\r";
+        for (int k = 1; k <= 8; ++k) {
+            text += "OBX|" + std::to_string(k) + "|NM|1554-5^GLUCOSE^LN||182|mg/dl|70-105|H|||F\r";
+        }
+        if (i % 3 == 0) {
+            text +=
+                "NTE|1||Probe leicht h\xC3\xA4molytisch; Ergebnis m\xC3\xB6glicherweise "
+                "beeinflusst.\r";
+        }
+    }
+    return text;
+}
+
 // One segment of base64-like text without CR or LF, as an embedded document gives.
 std::string MakeUnterminated() {
     static constexpr char kAlphabet[] =
@@ -80,6 +124,14 @@ std::vector<Input>& Inputs() {
         made.push_back({"CR LF segments", MakeSegments("\r\n"), {}});
         made.push_back({"CR segments", MakeSegments("\r"), {}});
         made.push_back({"no terminator", MakeUnterminated(), {}});
+        for (const bool namesOnly : {false, true}) {
+            const std::string utf8 = MakeUtf8Segments(namesOnly);
+            made.push_back({namesOnly ? "UTF-8 names" : "UTF-8 batch", utf8, {}});
+            made.push_back(
+                {namesOnly ? "UTF-8 names, byte order mark" : "UTF-8 batch, byte order mark",
+                 "\xEF\xBB\xBF" + utf8,
+                 {}});
+        }
         for (Input& input : made) {
             input.path = (fs::temp_directory_path() /
                           ("segvane-loader-bench-" + std::to_string(&input - made.data()) + ".hl7"))
@@ -312,6 +364,17 @@ int main(int argc, char** argv) {
         }
         std::error_code ignored;
         fs::remove(input.path, ignored);
+    }
+    const auto again = [&](const std::string& input) {
+        return reporter.times["ReadMessageFileAgain/" + input];
+    };
+    for (const std::string text : {"UTF-8 batch", "UTF-8 names"}) {
+        const double without = again(text + ", byte order mark");
+        if (without <= 0) continue;
+        std::printf(
+            "%s: loading with detection / without (byte order mark), CPU time: %.3f "
+            "(target: at most 1.2)\n",
+            text.c_str(), again(text) / without);
     }
     const double shortView = reporter.times["CaretArithmetic/1000"];
     const std::string longName = "CaretArithmetic/" + std::to_string(LongViewLines());

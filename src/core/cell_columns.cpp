@@ -11,7 +11,7 @@ namespace segvane::core {
 
 namespace {
 
-constexpr std::ptrdiff_t kDefaultSpacing = 4096;
+constexpr std::ptrdiff_t kDefaultSpacing = 1024;
 std::ptrdiff_t spacing = kDefaultSpacing;
 
 // Bytes copied out of the buffer at a time; a character that starts in the last kLookAhead of

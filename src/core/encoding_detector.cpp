@@ -176,27 +176,14 @@ void EncodingDetector::TakeUtf8(std::string_view bytes) {
         cutCharacter_.clear();
         if (malformed_) return;
     }
-    const char* const text = bytes.data();
-    while (pos < bytes.size()) {
-        pos += AsciiPrefixLength(text + pos, bytes.size() - pos);
-        if (pos == bytes.size()) return;
-        sawHigh_ = true;
-        const auto length =
-            static_cast<std::size_t>(SequenceLength(static_cast<unsigned char>(text[pos])));
-        if (length == 0) {
-            malformed_ = true;
-            return;
-        }
-        if (bytes.size() - pos < length) {
-            cutCharacter_.assign(bytes.substr(pos));
-            KeepCutCharacter();
-            return;
-        }
-        const std::size_t start = pos;
-        if (DecodeUtf8(bytes, pos) < 0 || pos - start != length) {
-            malformed_ = true;
-            return;
-        }
+    const Utf8Scan scan = ScanUtf8(bytes.data() + pos, bytes.size() - pos);
+    sawHigh_ = sawHigh_ || scan.highBytes;
+    pos += scan.wellFormed;
+    if (scan.malformed) {
+        malformed_ = true;
+    } else if (pos < bytes.size()) {
+        cutCharacter_.assign(bytes.substr(pos));
+        KeepCutCharacter();
     }
 }
 

@@ -49,13 +49,27 @@ std::int32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
     return static_cast<std::int32_t>(cp);
 }
 
+namespace {
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+std::uint64_t Load8(const unsigned char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+}  // namespace
+
 std::size_t AsciiPrefixLength(const char* text, std::size_t count) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
     std::size_t n = 0;
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text);
     for (; n + 8 <= count; n += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text + n, 8);
-        if (const std::uint64_t high = word & kHighBits) {
+        if (const std::uint64_t high = Load8(bytes + n) & kHighBits) {
             const int bit = std::endian::native == std::endian::little ? std::countr_zero(high)
                                                                        : std::countl_zero(high);
             return n + static_cast<std::size_t>(bit / 8);
@@ -63,6 +77,43 @@ std::size_t AsciiPrefixLength(const char* text, std::size_t count) {
     }
     while (n < count && static_cast<unsigned char>(text[n]) < 0x80) ++n;
     return n;
+}
+
+Utf8Scan ScanUtf8(const char* text, std::size_t size) {
+    const auto* const start = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* p = start;
+    const unsigned char* const end = start + size;
+    Utf8Scan scan;
+    const auto stop = [&](bool malformed) {
+        scan.wellFormed = static_cast<std::size_t>(p - start);
+        scan.malformed = malformed;
+        return scan;
+    };
+    for (;;) {
+        // ASCII: 32 bytes at a time, then 8, then up to the next byte of 0x80 or above.
+        while (end - p >= 32 &&
+               ((Load8(p) | Load8(p + 8) | Load8(p + 16) | Load8(p + 24)) & kHighBits) == 0) {
+            p += 32;
+        }
+        p += AsciiPrefixLength(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
+        if (p == end) return stop(false);
+        scan.highBytes = true;
+        // A run of characters of several bytes, as the well-formed table allows them: the second
+        // byte's range depends on the lead (no overlong forms, surrogates or beyond U+10FFFF).
+        // Branches, not tables: predicted, they keep one character from waiting on the last.
+        while (p < end && *p >= 0x80) {
+            const unsigned char lead = *p;
+            if (lead < 0xC2 || lead > 0xF4) return stop(true);
+            const int length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            if (end - p < length) return stop(false);
+            const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+            const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+            if (p[1] < low || p[1] > high) return stop(true);
+            if (length > 2 && !IsContinuation(p[2])) return stop(true);
+            if (length > 3 && !IsContinuation(p[3])) return stop(true);
+            p += length;
+        }
+    }
 }
 
 int SequenceLength(unsigned char lead) {
