@@ -53,7 +53,15 @@ void EncodingDetector::Take(std::string_view bytes) {
 
 TextEncoding EncodingDetector::Result() const {
     const bool wellFormed = sawHigh_ && !malformed_ && cutCharacter_.empty();
-    return bom_ || unicodeUtf8_ || wellFormed ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+    // A file may end inside MSH-18.
+    const bool endsInCharacterSet =
+        header_ == Header::Fields && fieldNumber_ == kCharacterSetField && RepetitionSaysUtf8();
+    return bom_ || unicodeUtf8_ || endsInCharacterSet || wellFormed ? TextEncoding::Utf8
+                                                                    : TextEncoding::Windows1252;
+}
+
+bool EncodingDetector::RepetitionSaysUtf8() const {
+    return !tooLong_ && EqualsIgnoringAsciiCase(repetition_, kUnicodeUtf8);
 }
 
 bool EncodingDetector::Settled() const {
@@ -142,7 +150,7 @@ void EncodingDetector::HeaderByte(char byte) {
 }
 
 void EncodingDetector::EndRepetition() {
-    if (!tooLong_ && EqualsIgnoringAsciiCase(repetition_, kUnicodeUtf8)) {
+    if (RepetitionSaysUtf8()) {
         unicodeUtf8_ = true;
         header_ = Header::Done;
     }

@@ -61,6 +61,7 @@ const Case kCases[] = {
     {"MSH-18 in a frame", OnlyMsh18("\x0B", "UNICODE UTF-8", "\r\x1C\r\xF6"), kUtf8},
     {"MSH-18 with its own delimiters", "MSH#$%*@################UNICODE UTF-8%8859/1#x\r\xF6",
      kUtf8},
+    {"MSH-18 at the end of the file", OnlyMsh18("", "UNICODE UTF-8", ""), kUtf8},
     {"MSH-18 another set",
      Message("8859/1",
              "Sch\xF6"

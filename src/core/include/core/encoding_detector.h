@@ -38,6 +38,7 @@ private:
     void TakeHeader(std::string_view bytes);
     void HeaderByte(char byte);
     void EndRepetition();
+    bool RepetitionSaysUtf8() const;
     void TakeUtf8(std::string_view bytes);
     void KeepCutCharacter();
 
