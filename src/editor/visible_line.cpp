@@ -10,8 +10,8 @@ namespace segvane::editor {
 
 namespace {
 
-// A character is at most four bytes and takes at least one cell; telling whether the last one
-// is complete reads three bytes more.
+// A UTF-8 character is at most four bytes and takes at least one cell; telling whether the last
+// one is complete reads three bytes more.
 constexpr core::Offset kMaxCharacterBytes = 4;
 constexpr core::Offset kLookAhead = 3;
 
@@ -55,8 +55,11 @@ void ReadVisibleLine(const core::MessageView& view, core::Offset i, core::Offset
     const core::Offset length = view.LineLength(i);
     const core::Offset from = view.OffsetOfColumn(i, firstColumn) - start;
     core::Offset column = view.ColumnOfOffset(start + from);
+    const bool utf8 = encoding == core::TextEncoding::Utf8;
     const std::string_view bytes = view.LinePart(
-        i, from, std::max<core::Offset>(0, endColumn - column) * kMaxCharacterBytes + kLookAhead);
+        i, from,
+        std::max<core::Offset>(0, endColumn - column) * (utf8 ? kMaxCharacterBytes : 1) +
+            (utf8 ? kLookAhead : 0));
     std::size_t pos = 0;
     while (pos < bytes.size() && column < endColumn) {
         const core::Character c = core::CharacterAt(bytes, pos, encoding);
