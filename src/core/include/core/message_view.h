@@ -71,16 +71,16 @@ public:
     std::string_view NewLineTerminator() const;
 
     // --- Selection (the message view operations) -----------------------------------------
-    Offset SelStart() const;                   // smaller end of the selection
-    Offset SelLength() const;                  // number of selected offsets, never negative
-    Offset Anchor() const;                     // the fixed end
-    Offset Caret() const;                      // the moving end
-    void SetSelStart(Offset v);                // caret at v, nothing selected
-    void SetSelLength(Offset n);               // selection SelStart..SelStart+n, caret at its end
+    Offset SelStart() const;      // smaller end of the selection
+    Offset SelLength() const;     // number of selected offsets, never negative
+    Offset Anchor() const;        // the fixed end
+    Offset Caret() const;         // the moving end
+    void SetSelStart(Offset v);   // caret at v, nothing selected
+    void SetSelLength(Offset n);  // selection SelStart..SelStart+n, caret at its end
     // Both ends moved out of a line break and to the start of their character.
     void Select(Offset anchor, Offset caret);
-    Offset LineFromChar() const;               // line of the selection start
-    Offset LineIndex() const;                  // first offset of the caret's line
+    Offset LineFromChar() const;  // line of the selection start
+    Offset LineIndex() const;     // first offset of the caret's line
     // The nearest offset at a byte boundary: an offset inside a line break moves to the end of the
     // line before it.
     Offset ClampOutOfBreak(Offset x) const;
