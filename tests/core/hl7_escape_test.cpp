@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 namespace segvane::core {
 namespace {
 
@@ -42,6 +45,25 @@ TEST(Hl7Escape, AppendsAfterWhatIsThere) {
     std::string out = "x:";
     AppendUnescaped(out, R"(a\S\b)", Delimiters{});
     EXPECT_EQ(out, "x:a^b");
+}
+
+TEST(Hl7Escape, ValuesCutWhereNoSequenceIsOpenUnescapeAsWhole) {
+    const Delimiters delimiters;
+    std::mt19937 random(11);
+    for (int round = 0; round < 3000; ++round) {
+        std::string raw(random() % 40, 'a');
+        for (char& c : raw) c = "\\FSX4a1"[random() % 8];
+        const std::size_t at = random() % (raw.size() + 2);
+        const std::size_t cut = SafeUnescapeCut(raw, at, '\\');
+        ASSERT_GE(cut, std::min(at, raw.size()));
+        ASSERT_LE(cut, raw.size());
+        std::string pieces = Unescape(std::string_view(raw).substr(0, cut), delimiters);
+        AppendUnescaped(pieces, std::string_view(raw).substr(cut), delimiters);
+        EXPECT_EQ(pieces, Unescape(raw, delimiters)) << raw << " cut at " << cut;
+    }
+    EXPECT_EQ(SafeUnescapeCut(R"(ab\F\cd)", 3, '\\'), 5u);
+    EXPECT_EQ(SafeUnescapeCut(R"(ab\F\cd)", 2, '\\'), 2u);
+    EXPECT_EQ(SafeUnescapeCut(R"(ab\Fcd)", 4, '\\'), 6u);
 }
 
 }  // namespace

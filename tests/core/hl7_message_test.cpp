@@ -250,6 +250,27 @@ TEST(Hl7Message, EveryOffsetAgreesWithItsPath) {
     }
 }
 
+TEST(Hl7Message, AHugeValueComesInPiecesThatMakeUpTheWholeValue) {
+    std::string document;
+    for (int i = 0; i < 40000; ++i) document += "ab\\F\\c\\X41\\";
+    const std::string bytes = "MSH|^~\\&|A\rOBX|1|ED|||" + document + "\r";
+    const Message message(bytes);
+    for (const bool raw : {false, true}) {
+        message.ForEachSelected(
+            ParsePath("OBX-5").path, [&](const Segment&, std::uint32_t, const Element& element) {
+                std::string scratch, joined;
+                std::size_t pieces = 0;
+                message.ForEachValuePiece(element, raw, scratch, [&](std::string_view piece) {
+                    EXPECT_LE(piece.size(), raw ? bytes.size() : Message::kValuePieceBytes + 16);
+                    joined += piece;
+                    ++pieces;
+                });
+                EXPECT_EQ(joined, message.Value(element, raw));
+                EXPECT_GT(pieces, raw ? 0u : 4u);
+            });
+    }
+}
+
 TEST(Hl7Message, LinesGivenByTheReaderAreUsedAsTheyAre) {
     const std::vector<LineSpan> lines = {LineAt(kStandard, 0)};  // only the MSH line
     const Message message(kStandard, lines);
