@@ -6,6 +6,7 @@
 #include "core/caret.h"
 #include "core/click_times.h"
 #include "core/dictionary.h"
+#include "core/hl7_definitions.h"
 #include "core/hl7_element.h"
 #include "core/hl7_escape.h"
 #include "core/hl7_message.h"
