@@ -11,6 +11,7 @@
 #include "core/hl7_escape.h"
 #include "core/hl7_message.h"
 #include "core/hl7_path.h"
+#include "core/hl7_describe.h"
 #include "core/hl7_query.h"
 #include "core/hl7_segment.h"
 #include "core/line_breaks.h"
