@@ -115,7 +115,7 @@ void SetReadFaultForTesting(std::optional<std::size_t> afterBytes) {
     injectedReadFault = afterBytes;
 }
 
-FileResult ReadMessageFile(const std::string& path, MessageView& view) {
+FileResult ReadMessageFile(const std::string& path, MessageView& view, const LoadControl& control) {
     view.Clear();
     if (path.empty()) return {false, false, "No file name given"};
     std::error_code error;
@@ -156,6 +156,11 @@ FileResult ReadMessageFile(const std::string& path, MessageView& view) {
         view.AppendLines(lengths);
         lengths.clear();
         cutter.Rebase();
+        if (control.progress) control.progress(total, std::max<std::uint64_t>(expected, total));
+        if (control.cancel && control.cancel->load()) {
+            view.Clear();
+            return {false, false, "Loading cancelled", true};
+        }
     } while (n > 0 && !faulted);
     const int readError = faulted ? EIO : std::ferror(file.get()) ? (errno ? errno : EIO) : 0;
     // After a read error the lines read so far stay, the text of the last one included. The

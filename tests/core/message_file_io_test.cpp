@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,6 +48,15 @@ protected:
     }
     fs::path folder_;
 };
+
+std::string MakeCrLfFile(std::size_t atLeast) {
+    std::string bytes;
+    for (int i = 0; bytes.size() < atLeast; ++i) {
+        bytes += "OBX|" + std::to_string(i) + "|" +
+                 std::string(static_cast<std::size_t>(i % 90), 'x') + "\r\n";
+    }
+    return bytes;
+}
 
 TEST_F(MessageFileIoTest, ReadGivesTheSplitLines) {
     // Large enough to arrive in several read chunks, with pieces cut at the 7999-byte limit.
@@ -123,6 +133,64 @@ TEST_F(MessageFileIoTest, AViewThatHeldOtherTextTakesOnlyTheNewFile) {
         EXPECT_EQ(view.Caret(), view.TextEnd());
         EXPECT_FALSE(view.CanUndo());
     }
+}
+
+TEST_F(MessageFileIoTest, ProgressCountsUpToTheFileSize) {
+    const std::string bytes = MakeCrLfFile(3'500'000);
+    const std::string path = Make("progress.hl7", bytes);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+    LoadControl control;
+    control.progress = [&calls](std::uint64_t done, std::uint64_t total) {
+        calls.emplace_back(done, total);
+    };
+    MessageView view;
+    const FileResult result = ReadMessageFile(path, view, control);
+    EXPECT_TRUE(result.ok);
+    EXPECT_FALSE(result.cancelled);
+    ASSERT_GE(calls.size(), 4u);  // a call for each chunk, not one at the end
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].second, bytes.size());
+        if (i > 0) {
+            EXPECT_GE(calls[i].first, calls[i - 1].first);
+        }
+    }
+    EXPECT_LT(calls.front().first, bytes.size());
+    EXPECT_EQ(calls.back().first, bytes.size());
+}
+
+// Cancelling from the progress call stands in for another thread setting the flag at that moment.
+TEST_F(MessageFileIoTest, ACancelledLoadStopsAndLeavesTheViewEmpty) {
+    const std::string bytes = MakeCrLfFile(3'500'000);
+    const std::string path = Make("cancel.hl7", bytes);
+    for (const int cancelAfterCalls : {1, 2}) {
+        std::atomic<bool> cancel = false;
+        int calls = 0;
+        std::uint64_t readWhenCancelled = 0;
+        LoadControl control;
+        control.cancel = &cancel;
+        control.progress = [&](std::uint64_t done, std::uint64_t) {
+            if (++calls == cancelAfterCalls) {
+                cancel = true;
+                readWhenCancelled = done;
+            }
+        };
+        MessageView view;
+        view.AppendLine("old");
+        const FileResult result = ReadMessageFile(path, view, control);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_EQ(calls, cancelAfterCalls);  // no further chunk was read
+        EXPECT_LT(readWhenCancelled, bytes.size());
+        EXPECT_EQ(view.LineCount(), 0);
+        view.Check();
+    }
+    // A flag that is never set changes nothing.
+    std::atomic<bool> idle = false;
+    MessageView view;
+    const FileResult result = ReadMessageFile(path, view, {.progress = {}, .cancel = &idle});
+    EXPECT_TRUE(result.ok);
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_EQ(view.LineCount(), static_cast<Offset>(SplitMessageFile(bytes).size()));
 }
 
 TEST_F(MessageFileIoTest, ReadFailuresLeaveAnEmptyViewAndSayWhy) {
