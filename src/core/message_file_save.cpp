@@ -173,8 +173,9 @@ private:
         if (error == 0) error = files_.Sync(target);
         if (const int closeError = files_.Close(target); error == 0) error = closeError;
         if (error != 0) return failKeepingCopy(error);
-        // The save is done: a copy that cannot be removed only takes room.
-        files_.Remove(created);
+        // The save is done: a copy that cannot be removed only takes room. Synced, its removal
+        // holds through a crash too.
+        if (files_.Remove(created) == 0) files_.SyncFolder(backupFolder);
         return {true, false, {}};
     }
 

@@ -12,6 +12,7 @@
 #include "core/message_view.h"
 #include "faulty_file_system.h"
 #include "memory_file_system.h"
+#include "save_check.h"
 #include "scoped_environment.h"
 
 namespace segvane::core {
@@ -88,14 +89,9 @@ std::vector<std::string> NamesOf(const Scenario& scenario) {
     return {kTarget};
 }
 
-// Files that were not there before the save.
-std::vector<std::string> NewFiles(const MemoryFileSystem& disk, const Scenario& scenario) {
-    std::vector<std::string> added;
-    for (const std::string& path : disk.Files()) {
-        const std::vector<std::string> names = NamesOf(scenario);
-        if (std::find(names.begin(), names.end(), path) == names.end()) added.push_back(path);
-    }
-    return added;
+SaveCheck CheckOf(const MemoryFileSystem& disk, const Scenario& scenario) {
+    return {disk, NamesOf(scenario), scenario.exists ? std::optional(OldBytes()) : std::nullopt,
+            NewBytes(), NamesOf(scenario)};
 }
 
 // The call names of a clean save, in order.
@@ -126,7 +122,7 @@ TEST_P(MessageFileSave, ACleanSaveWritesTheBytesAndKeepsTheFilesAttributes) {
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_FALSE(result.partial);
     EXPECT_EQ(result.error, "");
-    for (const std::string& name : NamesOf(scenario)) EXPECT_EQ(disk.Contents(name), NewBytes());
+    EXPECT_EQ(CheckOf(disk, scenario).AfterSuccess(), "");
     const FileStatus status = disk.StatusOf(kTarget).value();
     EXPECT_EQ(status.owner, scenario.owner);
     EXPECT_EQ(status.permissions, scenario.permissions);
@@ -134,11 +130,9 @@ TEST_P(MessageFileSave, ACleanSaveWritesTheBytesAndKeepsTheFilesAttributes) {
     if (scenario.exists) {
         EXPECT_EQ(disk.FileId(kTarget) != before, scenario.replaced);
     }
-    EXPECT_EQ(NewFiles(disk, scenario), std::vector<std::string>{});
-    EXPECT_EQ(disk.OpenHandles(), 0u);
     // What was saved is on the disk.
     disk.Crash();
-    for (const std::string& name : NamesOf(scenario)) EXPECT_EQ(disk.Contents(name), NewBytes());
+    EXPECT_EQ(CheckOf(disk, scenario).AfterSuccess(), "");
 }
 
 TEST_P(MessageFileSave, AFailureAtAnyCallLeavesTheOldBytesInTheFileOrACopy) {
@@ -146,36 +140,22 @@ TEST_P(MessageFileSave, AFailureAtAnyCallLeavesTheOldBytesInTheFileOrACopy) {
     MessageView view;
     Fill(view, NewBytes());
     const std::vector<std::string> calls = CallsOfACleanSave(scenario, view);
-    const std::optional<std::string> old =
-        scenario.exists ? std::optional(OldBytes()) : std::nullopt;
     for (std::size_t call = 0; call < calls.size(); ++call) {
         SCOPED_TRACE(std::to_string(call) + ": " + calls[call]);
         MemoryFileSystem disk = MakeDisk(scenario);
         FaultyFileSystem files(disk);
         files.failCall = static_cast<int>(call);
         const FileResult result = WriteMessageFile(kTarget, view, files);
-        EXPECT_EQ(disk.OpenHandles(), 0u);
+        EXPECT_EQ(CheckOf(disk, scenario).AfterFailure(result, calls[call]), "");
         if (result.ok) {
-            // Only a call after the bytes were in place, or one the save could go round, failed.
-            for (const std::string& name : NamesOf(scenario)) {
-                EXPECT_EQ(disk.Contents(name), NewBytes());
-            }
-            if (calls[call] != "Remove") {
-                EXPECT_EQ(NewFiles(disk, scenario), std::vector<std::string>{});
-            }
-            EXPECT_EQ(result.partial, calls[call] == "SyncFolder" && call + 1 == calls.size());
+            // Only when the folder could not be synced after the rename is the save in doubt.
+            EXPECT_EQ(result.partial,
+                      scenario.replaced && calls[call] == "SyncFolder" && call + 1 == calls.size());
             continue;
         }
-        EXPECT_NE(result.error.find("Cannot save /data/a.hl7: Input/output error"),
-                  std::string::npos)
+        EXPECT_TRUE(result.error.starts_with("Cannot save /data/a.hl7: Input/output error"))
             << result.error;
-        if (result.backupPath.empty()) {
-            for (const std::string& name : NamesOf(scenario)) EXPECT_EQ(disk.Contents(name), old);
-            EXPECT_EQ(NewFiles(disk, scenario), std::vector<std::string>{});
-        } else {
-            EXPECT_EQ(disk.Contents(result.backupPath), old);
-            EXPECT_NE(result.error.find(result.backupPath), std::string::npos) << result.error;
-            EXPECT_EQ(NewFiles(disk, scenario), std::vector<std::string>{result.backupPath});
+        if (!result.backupPath.empty()) {
             EXPECT_EQ(result.backupPath.starts_with("/cache/segvane/"), scenario.readOnlyFolder);
         }
     }
@@ -186,35 +166,14 @@ TEST_P(MessageFileSave, ACrashAtAnyCallLeavesTheOldBytesInTheFileOrACopy) {
     MessageView view;
     Fill(view, NewBytes());
     const std::size_t calls = CallsOfACleanSave(scenario, view).size();
-    for (std::size_t call = 0; call <= calls; ++call) {
+    for (std::size_t call = 0; call < calls; ++call) {
         SCOPED_TRACE(call);
         MemoryFileSystem disk = MakeDisk(scenario);
         FaultyFileSystem files(disk);
         files.crashCall = static_cast<int>(call);
-        const FileResult result = WriteMessageFile(kTarget, view, files);
-        // A crash at the last calls comes after the bytes are in place.
-        if (call == calls) {
-            EXPECT_TRUE(result.ok) << result.error;
-        }
+        WriteMessageFile(kTarget, view, files);
         disk.Crash();
-        bool copyHoldsOld = false;
-        for (const std::string& path : NewFiles(disk, scenario)) {
-            copyHoldsOld = copyHoldsOld || disk.Contents(path) == OldBytes();
-        }
-        for (const std::string& name : NamesOf(scenario)) {
-            const std::optional<std::string> now = disk.Contents(name);
-            if (!scenario.exists) {
-                EXPECT_TRUE(!now || now == NewBytes()) << now->substr(0, 40);
-            } else if (now != OldBytes() && now != NewBytes()) {
-                EXPECT_TRUE(copyHoldsOld)
-                    << name << " holds " << (now ? now->substr(0, 40) : "nothing");
-            }
-        }
-        if (call == calls) {
-            for (const std::string& name : NamesOf(scenario)) {
-                EXPECT_EQ(disk.Contents(name), NewBytes());
-            }
-        }
+        EXPECT_EQ(CheckOf(disk, scenario).AfterCrash(), "");
     }
 }
 
