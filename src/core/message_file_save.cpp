@@ -222,7 +222,8 @@ private:
         Handle opened = -1;
         if (const int error = files_.OpenForReading(target_, opened)) return error;
         const ReadHandle source(files_, opened);
-        std::string chunk(kCopyChunkBytes, '\0');
+        // One more byte than the file had, so a small file takes one read and the end.
+        std::string chunk(std::min<std::uint64_t>(kCopyChunkBytes, status_.size + 1), '\0');
         for (;;) {
             std::size_t read = 0;
             if (const int error = files_.Read(source.get(), chunk.data(), chunk.size(), read)) {

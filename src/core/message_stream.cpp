@@ -68,7 +68,7 @@ LoadOutcome LoadMessage(const ReadChunk& read, std::uint64_t expectedBytes, Mess
 
 int WriteMessage(const MessageView& view, const WriteBlock& write) {
     std::string block;
-    block.reserve(kChunkBytes);
+    block.reserve(std::min<std::size_t>(kChunkBytes, static_cast<std::size_t>(view.TextEnd())));
     const auto flush = [&block, &write] {
         const int error = write(block);
         block.clear();

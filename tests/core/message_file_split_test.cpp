@@ -10,39 +10,12 @@
 #include "core/message_view.h"
 #include "faulty_file_system.h"
 #include "memory_file_system.h"
+#include "reference_split.h"
 
 namespace segvane::core {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// Loading done the straightforward way: after every piece the terminator is chosen by searching
-// the whole pending text, and its first occurrence is searched for again after every line.
-Lines ReferenceSplit(std::string_view file) {
-    Lines lines;
-    std::string pending;
-    while (!file.empty()) {
-        std::size_t n = std::min<std::size_t>(7999, file.size());
-        const std::size_t lf = file.substr(0, n).find('\n');
-        if (lf != std::string_view::npos) n = lf + 1;
-        pending += ToMarkers(file.substr(0, n));
-        file.remove_prefix(n);
-        const std::string_view t = ChooseTerminator(pending);
-        if (t.empty()) continue;
-        for (;;) {
-            const std::size_t at = pending.find(t);
-            if (at == std::string::npos) break;
-            const auto p = static_cast<long long>(at) + 1;
-            const auto length = static_cast<long long>(pending.size());
-            if (p >= length - 2) break;
-            const std::size_t e = at + t.size();
-            lines.push_back(pending.substr(0, e));
-            pending.erase(0, e);
-        }
-    }
-    if (!pending.empty()) lines.push_back(pending);
-    return lines;
-}
 
 // The file read by the shipped loader through reads cut to the given sizes, in turn.
 Lines ReadInChunks(const std::string& file, const std::vector<std::size_t>& chunkSizes) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// What a save may leave on a MemoryFileSystem, for the save tests and the save fuzzer: the old
-// bytes survive every failure and every crash, in the file or in a copy of it. Each check gives
-// an empty text when the disk is as it may be, else what is wrong.
+// Saves on a MemoryFileSystem, for the save tests and the save fuzzer: the file and what stands
+// around it, and what a save may leave behind. The old bytes survive every failure and every
+// crash, in the file or in a copy of it.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "core/message_file_io.h"
+#include "core/message_view.h"
+#include "faulty_file_system.h"
 #include "memory_file_system.h"
 
 namespace segvane::core {
 
+// Each check gives an empty text when the disk is as it may be, else what is wrong.
 struct SaveCheck {
     const MemoryFileSystem& disk;
     std::vector<std::string> names;        // the file's names (more than one: hard links)
@@ -77,6 +80,50 @@ private:
             }
         }
         return "";
+    }
+};
+
+inline constexpr const char* kSaveTarget = "/data/a.hl7";
+inline constexpr const char* kSaveOtherName = "/data/b.hl7";
+
+// The file a save goes to, in the folder /data.
+struct SaveSetup {
+    bool exists = true;
+    std::uint32_t user = 1000;  // who saves
+    std::uint32_t owner = 1000;
+    std::uint32_t permissions = 0640;
+    bool hardLink = false;        // the file also has the name kSaveOtherName
+    bool readOnlyFolder = false;  // the user cannot create files beside it
+
+    MemoryFileSystem MakeDisk(const std::string& old) const {
+        MemoryFileSystem disk;
+        disk.user = user;
+        disk.AddFolder("/data");
+        if (exists) disk.Put(kSaveTarget, old, permissions, owner);
+        if (hardLink) disk.Link(kSaveTarget, kSaveOtherName);
+        if (readOnlyFolder) disk.readOnlyFolders.insert("/data");
+        return disk;
+    }
+    std::vector<std::string> Names() const {
+        if (hardLink) return {kSaveTarget, kSaveOtherName};
+        return {kSaveTarget};
+    }
+    SaveCheck CheckOn(const MemoryFileSystem& disk, const std::string& old,
+                      const std::string& saved) const {
+        return {disk, Names(), exists ? std::optional(old) : std::nullopt, saved, Names()};
+    }
+    // The names of the calls of a save that nothing disturbs, in order.
+    std::vector<std::string> CallsOfACleanSave(const std::string& old,
+                                               const MessageView& view) const {
+        MemoryFileSystem disk = MakeDisk(old);
+        FaultyFileSystem files(disk);
+        std::vector<std::string> calls;
+        files.refuse = [&calls](std::string_view call, const std::string&) {
+            calls.emplace_back(call);
+            return 0;
+        };
+        WriteMessageFile(kSaveTarget, view, files);
+        return calls;
     }
 };
 
