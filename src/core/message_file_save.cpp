@@ -43,14 +43,15 @@ std::string CacheFolder() {
     return {};
 }
 
-// A file created by the save: closed when the save ends, and removed then unless kept.
-class NewFile {
+// A file the save writes: closed when the save ends, also by an exception, and removed then
+// unless kept.
+class WrittenFile {
 public:
-    NewFile(FileSystem& files, std::string path, Handle handle)
+    WrittenFile(FileSystem& files, std::string path, Handle handle)
         : files_(files), path_(std::move(path)), handle_(handle) {}
-    ~NewFile() { Discard(); }
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
+    ~WrittenFile() { Discard(); }
+    WrittenFile(const WrittenFile&) = delete;
+    WrittenFile& operator=(const WrittenFile&) = delete;
 
     Handle handle() const { return handle_; }
     const std::string& path() const { return path_; }
@@ -112,7 +113,7 @@ private:
             if (exists && (error == EACCES || error == EPERM)) return InPlace(CacheFolder(), true);
             return Fail(Reason(error));
         }
-        NewFile temporary(files_, created, handle);
+        WrittenFile temporary(files_, created, handle);
         if (exists) {
             // Only root can give a file to another user; anyone else writes into the file itself.
             if (files_.SetOwner(handle, status_.owner, status_.group) != 0) {
@@ -152,14 +153,16 @@ private:
                                            kPrivatePermissions, created, handle)) {
             return Fail(Reason(error));
         }
-        NewFile backup(files_, created, handle);
+        WrittenFile backup(files_, created, handle);
         if (const int error = CopyTargetTo(handle)) return Fail(Reason(error));
         if (const int error = files_.Sync(handle)) return Fail(Reason(error));
         if (const int error = backup.Close()) return Fail(Reason(error));
         if (const int error = files_.SyncFolder(backupFolder)) return Fail(Reason(error));
 
-        Handle target = -1;
-        if (const int error = files_.OpenForWriting(target_, target)) return Fail(Reason(error));
+        Handle opened = -1;
+        if (const int error = files_.OpenForWriting(target_, opened)) return Fail(Reason(error));
+        WrittenFile target(files_, target_, opened);
+        target.Keep();
         // From here on the file changes; its old bytes live on in the copy.
         backup.Keep();
         const auto failKeepingCopy = [&](int error) {
@@ -168,10 +171,10 @@ private:
             return result;
         };
         std::uint64_t written = 0;
-        int error = WriteView(target, written);
-        if (error == 0) error = files_.Truncate(target, written);
-        if (error == 0) error = files_.Sync(target);
-        if (const int closeError = files_.Close(target); error == 0) error = closeError;
+        int error = WriteView(opened, written);
+        if (error == 0) error = files_.Truncate(opened, written);
+        if (error == 0) error = files_.Sync(opened);
+        if (const int closeError = target.Close(); error == 0) error = closeError;
         if (error != 0) return failKeepingCopy(error);
         // The save is done: a copy that cannot be removed only takes room. Synced, its removal
         // holds through a crash too.
