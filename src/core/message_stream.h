@@ -26,6 +26,13 @@ struct LoadOutcome {
 
 // Clears the view and fills it with the lines of the bytes read, chunk by chunk, cutting them as
 // they arrive. expectedBytes (the file size) is a hint for memory and the progress total.
+//
+// The rule (LineCutter): the file is taken in pieces (up to and including an LF byte, at most
+// 7999 bytes, or up to the end of the file), each turned into markers and appended to the pending
+// text. After every piece the terminator is chosen from the whole pending text, and lines are
+// split off at its first occurrence for as long as at least three bytes of pending text follow
+// that occurrence's first byte. What is left at the end of the file is the last line. NUL bytes
+// are data. The lines depend only on the bytes, never on the sizes of the reads.
 LoadOutcome LoadMessage(const ReadChunk& read, std::uint64_t expectedBytes, MessageView& view,
                         const LoadControl& control);
 
