@@ -11,6 +11,7 @@
 #include "core/message_file_io.h"
 #include "core/message_view.h"
 #include "core/placement.h"
+#include "core/save_target.h"
 #include "core/types.h"
 #include "core/version_info.h"
 #include "core/windows1252.h"
