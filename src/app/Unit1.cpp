@@ -108,10 +108,11 @@ void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
     const std::string path = LocalPath(fileName);
     core::FileResult result;
     {
-        // The editor learns of the new lines even when reading throws (out of memory): the lines
-        // read so far stay and the exception goes on to the event loop's display.
-        const auto reset = qScopeGuard([editor] { editor->viewChanged(); });
-        result = core::ReadMessageFile(path, editor->view());
+        // The editor takes the lines even when reading throws (out of memory): the lines read so
+        // far stay and the exception goes on to the event loop's display.
+        core::MessageView view;
+        const auto install = qScopeGuard([&] { editor->setView(std::move(view)); });
+        result = core::ReadMessageFile(path, view);
     }
     const QString reason = ReasonOf(result, path);
     if (!result.ok) {
@@ -157,8 +158,7 @@ void TForm1::Saveas1Click() {
 }
 
 void TForm1::LoadASCIICodes1Click() {
-    ui_->Memo1->clear();
-    for (int code = 1; code <= 255; ++code) ui_->Memo1->appendLine(core::AsciiCodeLine(code));
+    ui_->Memo1->setLines(core::AsciiCodeLines());
 }
 
 void TForm1::Exit1Click() {
