@@ -1,12 +1,17 @@
 #include "Unit1.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
+#include <QMimeData>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QUrl>
 #include <chrono>
 
 #include "Frmaboutbox.h"
@@ -20,8 +25,14 @@
 #include "ui_Unit1.h"
 
 namespace core = segvane::core;
+using segvane::editor::EditorAction;
+using segvane::editor::MessageEditor;
 
 namespace {
+
+// The window's client area: the panel and the editor beside it, without menu and status bars.
+constexpr QSize kClientSize(679, 354);
+constexpr int kConfirmationMs = 5000;
 
 // Message text is Windows-1252 bytes; the controls show Unicode.
 QString FromBytes(std::string_view bytes) {
@@ -42,6 +53,22 @@ std::optional<QString> RunOpenFileDialog(QWidget* parent, const QString& last) {
     return chosen;
 }
 
+std::optional<QString> RunSaveFileDialog(QWidget* parent) {
+    const QString chosen = QFileDialog::getSaveFileName(parent);
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen;
+}
+
+QMessageBox::StandardButton AskInMessageBox(QWidget* parent, const QString& text,
+                                            QMessageBox::StandardButtons buttons) {
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, buttons,
+                    parent);
+    const int answer = box.exec();
+    return buttons.testFlag(static_cast<QMessageBox::StandardButton>(answer))
+               ? static_cast<QMessageBox::StandardButton>(answer)
+               : QMessageBox::Cancel;
+}
+
 std::string LocalPath(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
 }
@@ -56,27 +83,40 @@ QString ReasonOf(const core::FileResult& result, const std::string& path) {
     return QString::fromLocal8Bit(error.data(), static_cast<qsizetype>(error.size()));
 }
 
+core::LoadOutcome OutcomeOf(const core::FileResult& result, bool existed) {
+    if (result.partial) return core::LoadOutcome::Partial;
+    if (result.ok) return core::LoadOutcome::Complete;
+    return existed ? core::LoadOutcome::Unreadable : core::LoadOutcome::Missing;
+}
+
+// The first local file among dropped or dragged data, if any.
+std::optional<QString> DroppedFile(const QMimeData* data) {
+    if (!data) return std::nullopt;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) return url.toLocalFile();
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::TForm1>()),
       clickClock_(SteadyClockMs),
-      openDialog_(RunOpenFileDialog) {
+      openDialog_(RunOpenFileDialog),
+      saveDialog_(RunSaveFileDialog),
+      question_(AskInMessageBox) {
     ui_->setupUi(this);
-    // The window's outer size holds a 579 x 354 client area besides the menu and status bars.
     move(200, 93);
-    resize(579, 354 + ui_->MainMenu1->sizeHint().height() + ui_->statusBar->sizeHint().height());
-
-    connect(ui_->Open1, &QAction::triggered, this, &TForm1::Open1Click);
-    connect(ui_->Save1, &QAction::triggered, this, &TForm1::Save1Click);
-    connect(ui_->Saveas1, &QAction::triggered, this, &TForm1::Saveas1Click);
-    connect(ui_->LoadASCIICodes1, &QAction::triggered, this, &TForm1::LoadASCIICodes1Click);
-    connect(ui_->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
-    connect(ui_->About1, &QAction::triggered, this, &TForm1::About1Click);
+    resize(kClientSize.width(), kClientSize.height() + ui_->MainMenu1->sizeHint().height() +
+                                    ui_->statusBar->sizeHint().height());
+    setAcceptDrops(true);
+    ConnectMenus();
     connect(ui_->Memo1, &MessageEditor::keyReleased, this, &TForm1::Memo1KeyUp);
     connect(ui_->Memo1, &MessageEditor::mousePressed, this, &TForm1::Memo1MouseDown);
     connect(ui_->Memo1, &MessageEditor::mouseReleased, this, &TForm1::Memo1MouseUp);
+    connect(ui_->Memo1, &MessageEditor::modificationChanged, this, &TForm1::setWindowModified);
 
     // The editor comes first in the tab order and has the focus when the window opens.
     ui_->Memo1->setFocus();
@@ -85,11 +125,56 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
+void TForm1::ConnectMenus() {
+    connect(ui_->Open1, &QAction::triggered, this, &TForm1::Open1Click);
+    connect(ui_->Save1, &QAction::triggered, this, &TForm1::Save1Click);
+    connect(ui_->Saveas1, &QAction::triggered, this, &TForm1::Saveas1Click);
+    connect(ui_->LoadASCIICodes1, &QAction::triggered, this, &TForm1::LoadASCIICodes1Click);
+    connect(ui_->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(ui_->About1, &QAction::triggered, this, &TForm1::About1Click);
+
+    MessageEditor* editor = ui_->Memo1;
+    const std::pair<QAction*, EditorAction> editItems[] = {
+        {ui_->Undo1, EditorAction::Undo},
+        {ui_->Redo1, EditorAction::Redo},
+        {ui_->Cut1, EditorAction::Cut},
+        {ui_->Copy1, EditorAction::Copy},
+        {ui_->Paste1, EditorAction::Paste},
+        {ui_->Delete1, EditorAction::Delete},
+        {ui_->SelectAll1, EditorAction::SelectAll},
+    };
+    connect(ui_->Undo1, &QAction::triggered, editor, &MessageEditor::undo);
+    connect(ui_->Redo1, &QAction::triggered, editor, &MessageEditor::redo);
+    connect(ui_->Cut1, &QAction::triggered, editor, &MessageEditor::cut);
+    connect(ui_->Copy1, &QAction::triggered, editor, &MessageEditor::copy);
+    connect(ui_->Paste1, &QAction::triggered, editor, &MessageEditor::paste);
+    connect(ui_->Delete1, &QAction::triggered, editor, &MessageEditor::deleteSelection);
+    connect(ui_->SelectAll1, &QAction::triggered, editor, &MessageEditor::selectAll);
+    // The open menu shows which commands apply; closed, every item stays enabled so that its
+    // keys reach the editor (a command that does not apply does nothing).
+    connect(ui_->Edit1, &QMenu::aboutToShow, this, [editor, editItems] {
+        for (const auto& [action, command] : editItems) action->setEnabled(editor->canRun(command));
+    });
+    connect(ui_->Edit1, &QMenu::aboutToHide, this, [editItems] {
+        for (const auto& [action, command] : editItems) action->setEnabled(true);
+    });
+
+    connect(ui_->ZoomIn1, &QAction::triggered, editor, &MessageEditor::zoomIn);
+    connect(ui_->ZoomOut1, &QAction::triggered, editor, &MessageEditor::zoomOut);
+    connect(ui_->NormalSize1, &QAction::triggered, editor, &MessageEditor::resetZoom);
+}
+
 void TForm1::SetClickClock(ClickClock clock) {
     clickClock_ = std::move(clock);
 }
 void TForm1::SetOpenDialog(OpenDialog dialog) {
     openDialog_ = std::move(dialog);
+}
+void TForm1::SetSaveDialog(SaveDialog dialog) {
+    saveDialog_ = std::move(dialog);
+}
+void TForm1::SetQuestion(Question question) {
+    question_ = std::move(question);
 }
 
 MessageEditor* TForm1::Memo1() const {
@@ -97,14 +182,28 @@ MessageEditor* TForm1::Memo1() const {
 }
 
 void TForm1::FormCreate(const QStringList& arguments) {
-    setWindowTitle(QCoreApplication::applicationName());
+    SetCaption(std::nullopt);
     ui_->Memo1->clear();
     if (arguments.size() == 2) LoadMessageFile(arguments.at(1), ui_->Memo1);
     clickTimes_.Reset();
 }
 
+// The application title, then " - " and the file name once there is one; "[*]" is where Qt puts
+// the modified mark.
+void TForm1::SetCaption(const std::optional<QString>& fileName) {
+    QString caption = QCoreApplication::applicationName();
+    if (fileName) {
+        QString escaped = *fileName;  // a "[*]" in the name itself is shown as it is
+        caption += QStringLiteral(" - ") +
+                   escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    }
+    setWindowTitle(caption + QStringLiteral("[*]"));
+}
+
 void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
-    setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" - ") + fileName);
+    SetCaption(fileName);
+    const QFileInfo info(fileName);
+    const bool existed = info.exists() || info.isSymLink();
     const std::string path = LocalPath(fileName);
     core::FileResult result;
     {
@@ -114,7 +213,12 @@ void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
         const auto install = qScopeGuard([&] { editor->setView(std::move(view)); });
         result = core::ReadMessageFile(path, view);
     }
-    const QString reason = ReasonOf(result, path);
+    ShowLoadResult(fileName, result, existed);
+}
+
+void TForm1::ShowLoadResult(const QString& fileName, const core::FileResult& result, bool existed) {
+    saveTarget_.Loaded(fileName.toStdString(), OutcomeOf(result, existed));
+    const QString reason = ReasonOf(result, LocalPath(fileName));
     if (!result.ok) {
         statusBar()->showMessage(fileName.isEmpty()
                                      ? tr("Could not open: %1").arg(reason)
@@ -128,7 +232,24 @@ void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
     }
 }
 
+bool TForm1::SaveOrDiscardEdits() {
+    if (!ui_->Memo1->isModified()) return true;
+    const QString file = QString::fromStdString(saveTarget_.Path());
+    const QString text =
+        file.isEmpty() ? tr("The text has been changed. Do you want to save it?")
+                       : tr("The text has been changed. Do you want to save it to %1?").arg(file);
+    switch (question_(this, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)) {
+        case QMessageBox::Save:
+            return SaveToTarget();
+        case QMessageBox::Discard:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void TForm1::Open1Click() {
+    if (!SaveOrDiscardEdits()) return;
     const std::optional<QString> chosen = openDialog_(this, openDialogFileName_);
     if (!chosen) return;
     openDialogFileName_ = *chosen;
@@ -136,19 +257,54 @@ void TForm1::Open1Click() {
 }
 
 void TForm1::Save1Click() {
-    if (openDialogFileName_.isEmpty()) {
-        statusBar()->showMessage(tr("Nothing saved: no file has been chosen with File > Open."));
-        return;
+    SaveToTarget();
+}
+
+bool TForm1::SaveToTarget() {
+    const QString target = QString::fromStdString(saveTarget_.Path());
+    switch (saveTarget_.Next()) {
+        case core::SaveAction::RefuseUnread:
+            statusBar()->showMessage(
+                tr("Nothing saved: %1 could not be read, so it is not written over.").arg(target));
+            return false;
+        case core::SaveAction::RefusePartial:
+            statusBar()->showMessage(
+                tr("Nothing saved: only part of %1 could be read, and saving would cut it short.")
+                    .arg(target));
+            return false;
+        case core::SaveAction::AskForName: {
+            const std::optional<QString> chosen = saveDialog_(this);
+            if (!chosen || !WriteTo(*chosen)) return false;
+            SetCaption(*chosen);
+            return true;
+        }
+        case core::SaveAction::ConfirmListing:
+            if (question_(this,
+                          tr("The text is the ASCII code listing. Do you want to write it over "
+                             "%1?")
+                              .arg(target),
+                          QMessageBox::Save | QMessageBox::Cancel) != QMessageBox::Save) {
+                return false;
+            }
+            return WriteTo(target);
+        case core::SaveAction::Write:
+            return WriteTo(target);
     }
-    const std::string path = LocalPath(openDialogFileName_);
+    return false;
+}
+
+bool TForm1::WriteTo(const QString& fileName) {
+    const std::string path = LocalPath(fileName);
     const core::FileResult result = core::WriteMessageFile(path, ui_->Memo1->view());
     if (!result.ok) {
         statusBar()->showMessage(tr("Could not save %1: %2. The file was left as it was.")
-                                     .arg(openDialogFileName_, ReasonOf(result, path)));
-        return;
+                                     .arg(fileName, ReasonOf(result, path)));
+        return false;
     }
-    constexpr int kConfirmationMs = 5000;
-    statusBar()->showMessage(tr("Saved %1").arg(openDialogFileName_), kConfirmationMs);
+    saveTarget_.Saved(fileName.toStdString());
+    ui_->Memo1->markSaved();
+    statusBar()->showMessage(tr("Saved %1").arg(fileName), kConfirmationMs);
+    return true;
 }
 
 void TForm1::Saveas1Click() {
@@ -158,15 +314,43 @@ void TForm1::Saveas1Click() {
 }
 
 void TForm1::LoadASCIICodes1Click() {
+    if (!SaveOrDiscardEdits()) return;
     ui_->Memo1->setLines(core::AsciiCodeLines());
+    saveTarget_.ListingShown();
 }
 
 void TForm1::Exit1Click() {
-    QCoreApplication::quit();
+    close();
 }
 
 void TForm1::About1Click() {
     ShowAboutBox(this);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (SaveOrDiscardEdits()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const std::optional<QString> file = DroppedFile(event->mimeData());
+    if (!file) return;
+    event->acceptProposedAction();
+    // Opened once the drop is over: the drag's source is not kept waiting on the question about
+    // unsaved edits.
+    QMetaObject::invokeMethod(
+        this,
+        [this, name = *file] {
+            if (SaveOrDiscardEdits()) LoadMessageFile(name, ui_->Memo1);
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::UpdateCursorInfo(QLabel* colLabel, QLabel* rowLabel, QLabel* positionLabel,
