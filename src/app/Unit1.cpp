@@ -106,7 +106,8 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
       clickClock_(SteadyClockMs),
       openDialog_(RunOpenFileDialog),
       saveDialog_(RunSaveFileDialog),
-      question_(AskInMessageBox) {
+      question_(AskInMessageBox),
+      files_(&core::SystemFileSystem()) {
     ui_->setupUi(this);
     move(200, 93);
     resize(kClientSize.width(), kClientSize.height() + ui_->MainMenu1->sizeHint().height() +
@@ -177,6 +178,10 @@ void TForm1::SetQuestion(Question question) {
     question_ = std::move(question);
 }
 
+void TForm1::SetFileSystem(core::FileSystem& files) {
+    files_ = &files;
+}
+
 MessageEditor* TForm1::Memo1() const {
     return ui_->Memo1;
 }
@@ -211,7 +216,7 @@ void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
         // far stay and the exception goes on to the event loop's display.
         core::MessageView view;
         const auto install = qScopeGuard([&] { editor->setView(std::move(view)); });
-        result = core::ReadMessageFile(path, view);
+        result = core::ReadMessageFile(path, view, {}, *files_);
     }
     ShowLoadResult(fileName, result, existed);
 }
@@ -295,15 +300,25 @@ bool TForm1::SaveToTarget() {
 
 bool TForm1::WriteTo(const QString& fileName) {
     const std::string path = LocalPath(fileName);
-    const core::FileResult result = core::WriteMessageFile(path, ui_->Memo1->view());
+    const core::FileResult result = core::WriteMessageFile(path, ui_->Memo1->view(), *files_);
     if (!result.ok) {
-        statusBar()->showMessage(tr("Could not save %1: %2. The file was left as it was.")
-                                     .arg(fileName, ReasonOf(result, path)));
+        // After a failure part way through writing into the file itself, the reason names the
+        // copy of its old contents.
+        statusBar()->showMessage(
+            result.backupPath.empty()
+                ? tr("Could not save %1: %2. The file was left as it was.")
+                      .arg(fileName, ReasonOf(result, path))
+                : tr("Could not save %1: %2.").arg(fileName, ReasonOf(result, path)));
         return false;
     }
     saveTarget_.Saved(fileName.toStdString());
     ui_->Memo1->markSaved();
-    statusBar()->showMessage(tr("Saved %1").arg(fileName), kConfirmationMs);
+    // Saved, but a system crash in the next moments might still bring the old file back.
+    if (result.partial) {
+        statusBar()->showMessage(QString::fromLocal8Bit(result.error));
+    } else {
+        statusBar()->showMessage(tr("Saved %1").arg(fileName), kConfirmationMs);
+    }
     return true;
 }
 

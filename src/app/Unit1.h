@@ -15,8 +15,9 @@
 class QLabel;
 
 namespace segvane::core {
+class FileSystem;
 struct FileResult;
-}
+}  // namespace segvane::core
 namespace segvane::editor {
 class MessageEditor;
 }
@@ -52,6 +53,8 @@ public:
     void SetOpenDialog(OpenDialog dialog);
     void SetSaveDialog(SaveDialog dialog);
     void SetQuestion(Question question);
+    // The files loading and saving go through: the system's, unless a test stands in between.
+    void SetFileSystem(segvane::core::FileSystem& files);
 
     segvane::editor::MessageEditor* Memo1() const;
 
@@ -110,4 +113,5 @@ private:
     OpenDialog openDialog_;
     SaveDialog saveDialog_;
     Question question_;
+    segvane::core::FileSystem* files_;
 };

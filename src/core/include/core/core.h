@@ -12,6 +12,7 @@
 #include "core/message_view.h"
 #include "core/placement.h"
 #include "core/save_target.h"
+#include "core/system_memory.h"
 #include "core/types.h"
 #include "core/version_info.h"
 #include "core/windows1252.h"

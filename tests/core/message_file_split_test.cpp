@@ -1,14 +1,15 @@
-#include "core/line_splitter.h"
-
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/markers.h"
 #include "core/message_file.h"
+#include "core/message_file_io.h"
+#include "core/message_view.h"
+#include "faulty_file_system.h"
+#include "memory_file_system.h"
 
 namespace segvane::core {
 namespace {
@@ -43,17 +44,17 @@ Lines ReferenceSplit(std::string_view file) {
     return lines;
 }
 
-Lines SplitInChunks(std::string_view file, const std::vector<std::size_t>& chunkSizes) {
+// The file read by the shipped loader through reads cut to the given sizes, in turn.
+Lines ReadInChunks(const std::string& file, const std::vector<std::size_t>& chunkSizes) {
+    MemoryFileSystem disk;
+    disk.Put("/file.hl7", file);
+    FaultyFileSystem files(disk);
+    files.readSizes = chunkSizes;
+    MessageView view;
+    EXPECT_TRUE(ReadMessageFile("/file.hl7", view, {}, files).ok);
+    view.Check();
     Lines lines;
-    LineSplitter splitter([&lines](std::string_view line) { lines.emplace_back(line); });
-    std::size_t i = 0;
-    while (!file.empty()) {
-        const std::size_t n =
-            std::min(file.size(), std::max<std::size_t>(1, chunkSizes[i++ % chunkSizes.size()]));
-        splitter.Feed(file.substr(0, n));
-        file.remove_prefix(n);
-    }
-    splitter.Finish();
+    for (Offset i = 0; i < view.LineCount(); ++i) lines.emplace_back(view.Line(i));
     return lines;
 }
 
@@ -147,28 +148,8 @@ TEST(SplitMessageFile, MatchesTheStraightforwardSplitting) {
         const std::vector<std::size_t> chunks = {1 + random() % 9000, 1 + random() % 3, 7999, 8000};
         const Lines expected = ReferenceSplit(file);
         ASSERT_EQ(SplitMessageFile(file), expected) << "round " << round;
-        ASSERT_EQ(SplitInChunks(file, chunks), expected) << "round " << round;
+        ASSERT_EQ(ReadInChunks(file, chunks), expected) << "round " << round;
     }
-}
-
-TEST(LineSplitter, AnImpossibleSizeHintIsIgnored) {
-    Lines lines;
-    LineSplitter splitter([&lines](std::string_view line) { lines.emplace_back(line); });
-    splitter.Reserve(std::numeric_limits<std::size_t>::max());
-    splitter.Feed("A|1\rB|2\rC|3\r");
-    splitter.Finish();
-    EXPECT_EQ(lines, (Lines{"A|1" + kCr, "B|2" + kCr, "C|3" + kCr}));
-}
-
-TEST(LineSplitter, CanBeUsedForAnotherFileAfterFinish) {
-    Lines lines;
-    LineSplitter splitter([&lines](std::string_view line) { lines.emplace_back(line); });
-    splitter.Feed("A|1\rB|2\rC");
-    splitter.Finish();
-    splitter.Feed("D\nE\nF\n");
-    splitter.Finish();
-    splitter.Finish();
-    EXPECT_EQ(lines, (Lines{"A|1" + kCr, "B|2" + kCr + "C", "D" + kLf, "E" + kLf + "F" + kLf}));
 }
 
 }  // namespace
