@@ -83,10 +83,10 @@ QString ReasonOf(const core::FileResult& result, const std::string& path) {
     return QString::fromLocal8Bit(error.data(), static_cast<qsizetype>(error.size()));
 }
 
-core::LoadOutcome OutcomeOf(const core::FileResult& result, bool existed) {
-    if (result.partial) return core::LoadOutcome::Partial;
-    if (result.ok) return core::LoadOutcome::Complete;
-    return existed ? core::LoadOutcome::Unreadable : core::LoadOutcome::Missing;
+core::LoadEnd EndOf(const core::FileResult& result, bool existed) {
+    if (result.partial) return core::LoadEnd::Partial;
+    if (result.ok) return core::LoadEnd::Complete;
+    return existed ? core::LoadEnd::Unreadable : core::LoadEnd::Missing;
 }
 
 // The first local file among dropped or dragged data, if any.
@@ -222,7 +222,7 @@ void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
 }
 
 void TForm1::ShowLoadResult(const QString& fileName, const core::FileResult& result, bool existed) {
-    saveTarget_.Loaded(fileName.toStdString(), OutcomeOf(result, existed));
+    saveTarget_.Loaded(fileName.toStdString(), EndOf(result, existed));
     const QString reason = ReasonOf(result, LocalPath(fileName));
     if (!result.ok) {
         statusBar()->showMessage(fileName.isEmpty()

@@ -2,10 +2,10 @@
 
 namespace segvane::core {
 
-void SaveTarget::Loaded(const std::string& path, LoadOutcome outcome) {
+void SaveTarget::Loaded(const std::string& path, LoadEnd outcome) {
     path_ = path;
     // An empty name stands for no file at all, so there is nothing Save could create.
-    outcome_ = path.empty() ? LoadOutcome::Unreadable : outcome;
+    outcome_ = path.empty() ? LoadEnd::Unreadable : outcome;
     listing_ = false;
 }
 
@@ -15,18 +15,18 @@ void SaveTarget::ListingShown() {
 
 void SaveTarget::Saved(const std::string& path) {
     path_ = path;
-    outcome_ = LoadOutcome::Complete;
+    outcome_ = LoadEnd::Complete;
     listing_ = false;
 }
 
 SaveAction SaveTarget::Next() const {
     switch (outcome_) {
-        case LoadOutcome::Unreadable:
+        case LoadEnd::Unreadable:
             return SaveAction::RefuseUnread;
-        case LoadOutcome::Partial:
+        case LoadEnd::Partial:
             return SaveAction::RefusePartial;
-        case LoadOutcome::Complete:
-        case LoadOutcome::Missing:
+        case LoadEnd::Complete:
+        case LoadEnd::Missing:
             break;
     }
     if (path_.empty()) return SaveAction::AskForName;

@@ -12,7 +12,7 @@ namespace {
 // What Save does after a series of loads, listings and saves.
 TEST(SaveTarget, FollowsLoadsListingsAndSaves) {
     using Step = std::function<void(SaveTarget&)>;
-    const auto load = [](const char* path, LoadOutcome outcome) {
+    const auto load = [](const char* path, LoadEnd outcome) {
         return Step([=](SaveTarget& t) { t.Loaded(path, outcome); });
     };
     const Step listing = [](SaveTarget& t) { t.ListingShown(); };
@@ -24,34 +24,34 @@ TEST(SaveTarget, FollowsLoadsListingsAndSaves) {
         std::string path;
     } cases[] = {
         {"NothingLoaded", {}, SaveAction::AskForName, ""},
-        {"ReadWhole", {load("a.hl7", LoadOutcome::Complete)}, SaveAction::Write, "a.hl7"},
-        {"NoSuchFile", {load("new.hl7", LoadOutcome::Missing)}, SaveAction::Write, "new.hl7"},
-        {"Unreadable", {load("a.hl7", LoadOutcome::Unreadable)}, SaveAction::RefuseUnread, "a.hl7"},
-        {"ReadInPart", {load("a.hl7", LoadOutcome::Partial)}, SaveAction::RefusePartial, "a.hl7"},
-        {"EmptyName", {load("", LoadOutcome::Missing)}, SaveAction::RefuseUnread, ""},
+        {"ReadWhole", {load("a.hl7", LoadEnd::Complete)}, SaveAction::Write, "a.hl7"},
+        {"NoSuchFile", {load("new.hl7", LoadEnd::Missing)}, SaveAction::Write, "new.hl7"},
+        {"Unreadable", {load("a.hl7", LoadEnd::Unreadable)}, SaveAction::RefuseUnread, "a.hl7"},
+        {"ReadInPart", {load("a.hl7", LoadEnd::Partial)}, SaveAction::RefusePartial, "a.hl7"},
+        {"EmptyName", {load("", LoadEnd::Missing)}, SaveAction::RefuseUnread, ""},
         {"GoodLoadAfterAFailedOne",
-         {load("a.hl7", LoadOutcome::Partial), load("b.hl7", LoadOutcome::Complete)},
+         {load("a.hl7", LoadEnd::Partial), load("b.hl7", LoadEnd::Complete)},
          SaveAction::Write,
          "b.hl7"},
         {"FailedLoadAfterAGoodOne",
-         {load("a.hl7", LoadOutcome::Complete), load("b.hl7", LoadOutcome::Unreadable)},
+         {load("a.hl7", LoadEnd::Complete), load("b.hl7", LoadEnd::Unreadable)},
          SaveAction::RefuseUnread,
          "b.hl7"},
         {"Listing",
-         {load("a.hl7", LoadOutcome::Complete), listing},
+         {load("a.hl7", LoadEnd::Complete), listing},
          SaveAction::ConfirmListing,
          "a.hl7"},
         {"ListingWithoutFile", {listing}, SaveAction::AskForName, ""},
         {"ListingAfterAPartialLoad",
-         {load("a.hl7", LoadOutcome::Partial), listing},
+         {load("a.hl7", LoadEnd::Partial), listing},
          SaveAction::RefusePartial,
          "a.hl7"},
         {"ListingSaved",
-         {load("a.hl7", LoadOutcome::Complete), listing, saved("a.hl7")},
+         {load("a.hl7", LoadEnd::Complete), listing, saved("a.hl7")},
          SaveAction::Write,
          "a.hl7"},
         {"LoadAfterListing",
-         {listing, load("a.hl7", LoadOutcome::Complete)},
+         {listing, load("a.hl7", LoadEnd::Complete)},
          SaveAction::Write,
          "a.hl7"},
         {"SavedUnderANewName", {saved("named.hl7")}, SaveAction::Write, "named.hl7"},

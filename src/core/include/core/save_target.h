@@ -5,7 +5,7 @@
 namespace segvane::core {
 
 // How a load of a file ended, as far as saving goes.
-enum class LoadOutcome {
+enum class LoadEnd {
     Complete,    // the whole file was read
     Missing,     // there was no such file: saving creates it
     Unreadable,  // it could not be opened or read at all
@@ -26,7 +26,7 @@ enum class SaveAction {
 // the code listing (written over the file only when the user agrees) and the saves.
 class SaveTarget {
 public:
-    void Loaded(const std::string& path, LoadOutcome outcome);
+    void Loaded(const std::string& path, LoadEnd outcome);
     void ListingShown();
     void Saved(const std::string& path);
 
@@ -36,7 +36,7 @@ public:
 
 private:
     std::string path_;
-    LoadOutcome outcome_ = LoadOutcome::Complete;
+    LoadEnd outcome_ = LoadEnd::Complete;
     bool listing_ = false;
 };
 
