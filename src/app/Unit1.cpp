@@ -6,8 +6,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -15,12 +15,15 @@
 #include <chrono>
 
 #include "Frmaboutbox.h"
+#include "background_load.h"
 #include "core/ascii_codes.h"
 #include "core/caret.h"
 #include "core/dictionary.h"
 #include "core/message_file_io.h"
 #include "core/message_view.h"
+#include "core/system_memory.h"
 #include "core/windows1252.h"
+#include "load_progress.h"
 #include "message_editor.h"
 #include "ui_Unit1.h"
 
@@ -107,8 +110,13 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
       openDialog_(RunOpenFileDialog),
       saveDialog_(RunSaveFileDialog),
       question_(AskInMessageBox),
-      files_(&core::SystemFileSystem()) {
+      files_(&core::SystemFileSystem()),
+      progress_(new LoadProgress(this)) {
     ui_->setupUi(this);
+    statusBar()->addPermanentWidget(progress_);
+    connect(progress_, &LoadProgress::cancelRequested, this, [this] {
+        if (load_) load_->Cancel();
+    });
     move(200, 93);
     resize(kClientSize.width(), kClientSize.height() + ui_->MainMenu1->sizeHint().height() +
                                     ui_->statusBar->sizeHint().height());
@@ -181,6 +189,9 @@ void TForm1::SetQuestion(Question question) {
 void TForm1::SetFileSystem(core::FileSystem& files) {
     files_ = &files;
 }
+void TForm1::SetBackgroundLoadThreshold(std::uint64_t bytes) {
+    backgroundLoadBytes_ = bytes;
+}
 
 MessageEditor* TForm1::Memo1() const {
     return ui_->Memo1;
@@ -206,10 +217,28 @@ void TForm1::SetCaption(const std::optional<QString>& fileName) {
 }
 
 void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
-    SetCaption(fileName);
-    const QFileInfo info(fileName);
-    const bool existed = info.exists() || info.isSymLink();
     const std::string path = LocalPath(fileName);
+    core::FileStatus status;
+    const int statusError = fileName.isEmpty() ? 0 : files_->Status(path, status);
+    // What cannot even be looked at (a loop of links, a folder that cannot be entered) counts as
+    // there, so Save never writes over it.
+    const bool existed = statusError != 0 || status.kind != core::FileStatus::Kind::Missing;
+    if (statusError == 0 && status.kind == core::FileStatus::Kind::Regular) {
+        const std::optional<std::uint64_t> available = core::AvailableMemoryBytes();
+        if (available && status.size > *available) {
+            const QLocale locale;
+            statusBar()->showMessage(
+                tr("Not opened: %1 is %2, more than the %3 of memory available.")
+                    .arg(fileName, locale.formattedDataSize(static_cast<qint64>(status.size)),
+                         locale.formattedDataSize(static_cast<qint64>(*available))));
+            return;
+        }
+        if (status.size >= backgroundLoadBytes_) {
+            StartBackgroundLoad(fileName, existed, editor);
+            return;
+        }
+    }
+    SetCaption(fileName);
     core::FileResult result;
     {
         // The editor takes the lines even when reading throws (out of memory): the lines read so
@@ -219,6 +248,38 @@ void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
         result = core::ReadMessageFile(path, view, {}, *files_);
     }
     ShowLoadResult(fileName, result, existed);
+}
+
+// The editor keeps its text and the window its caption until the new text is all there: a
+// cancelled load leaves both as they were.
+void TForm1::StartBackgroundLoad(const QString& fileName, bool existed, MessageEditor* editor) {
+    load_ = std::make_unique<BackgroundLoad>(LocalPath(fileName), *files_);
+    connect(load_.get(), &BackgroundLoad::finished, this,
+            [this, fileName, existed, editor] { FinishBackgroundLoad(fileName, existed, editor); });
+    SetLoading(true);
+    statusBar()->showMessage(tr("Opening %1").arg(fileName));
+    progress_->Watch([load = load_.get()] { return std::pair(load->Done(), load->Total()); });
+}
+
+void TForm1::FinishBackgroundLoad(const QString& fileName, bool existed, MessageEditor* editor) {
+    // Deleted once its finished() signal, which runs this, is over.
+    BackgroundLoad* load = load_.release();
+    load->deleteLater();
+    SetLoading(false);
+    if (load->Result().cancelled) {
+        statusBar()->showMessage(tr("Opening %1 cancelled.").arg(fileName), kConfirmationMs);
+        return;
+    }
+    SetCaption(fileName);
+    editor->setView(load->TakeView());
+    ShowLoadResult(fileName, load->Result(), existed);
+}
+
+void TForm1::SetLoading(bool loading) {
+    ui_->Memo1->setReadOnly(loading);
+    ui_->Open1->setEnabled(!loading);
+    ui_->LoadASCIICodes1->setEnabled(!loading);
+    if (!loading) progress_->Stop();
 }
 
 void TForm1::ShowLoadResult(const QString& fileName, const core::FileResult& result, bool existed) {
@@ -344,6 +405,7 @@ void TForm1::About1Click() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     if (SaveOrDiscardEdits()) {
+        load_.reset();  // a load still running is cancelled
         event->accept();
     } else {
         event->ignore();
@@ -351,7 +413,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (DroppedFile(event->mimeData())) event->acceptProposedAction();
+    if (!load_ && DroppedFile(event->mimeData())) event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {

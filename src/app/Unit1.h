@@ -12,6 +12,8 @@
 #include "core/click_times.h"
 #include "core/save_target.h"
 
+class BackgroundLoad;
+class LoadProgress;
 class QLabel;
 
 namespace segvane::core {
@@ -55,6 +57,9 @@ public:
     void SetQuestion(Question question);
     // The files loading and saving go through: the system's, unless a test stands in between.
     void SetFileSystem(segvane::core::FileSystem& files);
+    // Files of this size or more load while the window is up, on a thread of their own.
+    static constexpr std::uint64_t kBackgroundLoadBytes = 64 * 1024 * 1024;
+    void SetBackgroundLoadThreshold(std::uint64_t bytes);
 
     segvane::editor::MessageEditor* Memo1() const;
 
@@ -78,6 +83,12 @@ private:
     void ConnectMenus();
     void FormCreate(const QStringList& arguments);
     void LoadMessageFile(const QString& fileName, segvane::editor::MessageEditor* editor);
+    void StartBackgroundLoad(const QString& fileName, bool existed,
+                             segvane::editor::MessageEditor* editor);
+    void FinishBackgroundLoad(const QString& fileName, bool existed,
+                              segvane::editor::MessageEditor* editor);
+    // While a file loads in the background: the editor read-only, nothing else to load.
+    void SetLoading(bool loading);
     void ShowLoadResult(const QString& fileName, const segvane::core::FileResult& result,
                         bool existed);
     void SetCaption(const std::optional<QString>& fileName);
@@ -114,4 +125,7 @@ private:
     SaveDialog saveDialog_;
     Question question_;
     segvane::core::FileSystem* files_;
+    std::uint64_t backgroundLoadBytes_ = kBackgroundLoadBytes;
+    LoadProgress* progress_;
+    std::unique_ptr<BackgroundLoad> load_;  // the load running, if any
 };
