@@ -13,6 +13,8 @@
 #include <QStatusBar>
 #include <QUrl>
 #include <chrono>
+#include <functional>
+#include <vector>
 
 #include "Frmaboutbox.h"
 #include "background_load.h"
@@ -143,29 +145,30 @@ void TForm1::ConnectMenus() {
     connect(ui_->About1, &QAction::triggered, this, &TForm1::About1Click);
 
     MessageEditor* editor = ui_->Memo1;
-    const std::pair<QAction*, EditorAction> editItems[] = {
-        {ui_->Undo1, EditorAction::Undo},
-        {ui_->Redo1, EditorAction::Redo},
-        {ui_->Cut1, EditorAction::Cut},
-        {ui_->Copy1, EditorAction::Copy},
-        {ui_->Paste1, EditorAction::Paste},
-        {ui_->Delete1, EditorAction::Delete},
-        {ui_->SelectAll1, EditorAction::SelectAll},
+    struct EditItem {
+        QAction* action;
+        EditorAction command;
+        std::function<void()> run;
     };
-    connect(ui_->Undo1, &QAction::triggered, editor, &MessageEditor::undo);
-    connect(ui_->Redo1, &QAction::triggered, editor, &MessageEditor::redo);
-    connect(ui_->Cut1, &QAction::triggered, editor, &MessageEditor::cut);
-    connect(ui_->Copy1, &QAction::triggered, editor, &MessageEditor::copy);
-    connect(ui_->Paste1, &QAction::triggered, editor, &MessageEditor::paste);
-    connect(ui_->Delete1, &QAction::triggered, editor, &MessageEditor::deleteSelection);
-    connect(ui_->SelectAll1, &QAction::triggered, editor, &MessageEditor::selectAll);
+    const std::vector<EditItem> editItems = {
+        {ui_->Undo1, EditorAction::Undo, [editor] { editor->undo(); }},
+        {ui_->Redo1, EditorAction::Redo, [editor] { editor->redo(); }},
+        {ui_->Cut1, EditorAction::Cut, [editor] { editor->cut(); }},
+        {ui_->Copy1, EditorAction::Copy, [editor] { editor->copy(); }},
+        {ui_->Paste1, EditorAction::Paste, [editor] { editor->paste(); }},
+        {ui_->Delete1, EditorAction::Delete, [editor] { editor->deleteSelection(); }},
+        {ui_->SelectAll1, EditorAction::SelectAll, [editor] { editor->selectAll(); }},
+    };
+    for (const EditItem& item : editItems)
+        connect(item.action, &QAction::triggered, editor, item.run);
     // The open menu shows which commands apply; closed, every item stays enabled so that its
     // keys reach the editor (a command that does not apply does nothing).
     connect(ui_->Edit1, &QMenu::aboutToShow, this, [editor, editItems] {
-        for (const auto& [action, command] : editItems) action->setEnabled(editor->canRun(command));
+        for (const EditItem& item : editItems)
+            item.action->setEnabled(editor->canRun(item.command));
     });
     connect(ui_->Edit1, &QMenu::aboutToHide, this, [editItems] {
-        for (const auto& [action, command] : editItems) action->setEnabled(true);
+        for (const EditItem& item : editItems) item.action->setEnabled(true);
     });
 
     connect(ui_->ZoomIn1, &QAction::triggered, editor, &MessageEditor::zoomIn);

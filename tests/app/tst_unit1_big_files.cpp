@@ -182,8 +182,8 @@ private slots:
         QVERIFY(!Loading(*form));
         QCOMPARE(Lines(*form).size(), 3);
         QCOMPARE(Caption(*form), caption);
-        const QString prefix =
-            QStringLiteral("Not opened: %1 is 4.00 TiB, more than the ").arg(path);
+        const QString prefix = QStringLiteral("Not opened: %1 is %2, more than the ")
+                                   .arg(path, QLocale().formattedDataSize(qint64(1) << 42));
         QVERIFY2(StatusText(*form).startsWith(prefix), qPrintable(StatusText(*form)));
         QVERIFY2(StatusText(*form).endsWith(QStringLiteral(" of memory available.")),
                  qPrintable(StatusText(*form)));
