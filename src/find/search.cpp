@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/view_messages.h"
 #include "field_search.h"
 #include "literal_scan.h"
-#include "segment_text.h"
 
 namespace segvane::find {
 
@@ -25,7 +25,7 @@ bool ForEachMatchByLine(const core::MessageView& view, const Pattern& pattern, O
                         std::size_t at, Offset endLine,
                         const std::function<bool(const Match&)>& f) {
     for (; line < endLine; ++line, at = 0) {
-        const std::string_view text = SegmentText(view.Line(line));
+        const std::string_view text = core::WithoutTerminator(view.Line(line));
         for (auto hit = pattern.FindIn(text, at); hit; hit = pattern.FindIn(text, at)) {
             if (!f(Match{line, *hit, text})) return false;
             at = hit->end;
@@ -54,7 +54,7 @@ bool ForEachMatchByScan(const core::MessageView& view, const Pattern& pattern, O
                 ++current;
             }
             const auto lineBegin = static_cast<std::size_t>(ByteStart(view, current) - base);
-            const std::string_view text = SegmentText(
+            const std::string_view text = core::WithoutTerminator(
                 run.substr(lineBegin, static_cast<std::size_t>(view.LineLength(current))));
             const std::size_t lineEnd =
                 lineBegin + static_cast<std::size_t>(view.LineLength(current));
