@@ -18,6 +18,7 @@
 #include "core/message_view.h"
 #include "core/windows1252.h"
 #include "message_editor.h"
+#include "message_navigation.h"
 #include "ui_Unit1.h"
 
 namespace core = segvane::core;
@@ -78,6 +79,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     connect(ui_->Memo1, &MessageEditor::keyReleased, this, &TForm1::Memo1KeyUp);
     connect(ui_->Memo1, &MessageEditor::mousePressed, this, &TForm1::Memo1MouseDown);
     connect(ui_->Memo1, &MessageEditor::mouseReleased, this, &TForm1::Memo1MouseUp);
+    new MessageNavigation(this, ui_->Memo1, ui_->Help1);
     connect(ui_->Memo1, &MessageEditor::notice, this,
             [this](const QString& message) { statusBar()->showMessage(message); });
 
