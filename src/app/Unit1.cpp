@@ -17,6 +17,7 @@
 #include "core/message_file_io.h"
 #include "core/message_view.h"
 #include "core/windows1252.h"
+#include "find_bar.h"
 #include "message_editor.h"
 #include "message_navigation.h"
 #include "ui_Unit1.h"
@@ -80,6 +81,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     connect(ui_->Memo1, &MessageEditor::mousePressed, this, &TForm1::Memo1MouseDown);
     connect(ui_->Memo1, &MessageEditor::mouseReleased, this, &TForm1::Memo1MouseUp);
     new MessageNavigation(this, ui_->Memo1, ui_->Help1);
+    new FindBar(this, ui_->Memo1, findChild<QMenu*>(QStringLiteral("Search1")));
     connect(ui_->Memo1, &MessageEditor::notice, this,
             [this](const QString& message) { statusBar()->showMessage(message); });
 
