@@ -237,6 +237,7 @@ void FindBar::ReplaceAllMatches() {
     }
     replaceAll_ = std::make_unique<find::ReplaceAll>(*pattern_, replacement);
     countedLines_ = 0;
+    started_.start();
     work_->start();
 }
 
@@ -245,7 +246,10 @@ void FindBar::GatherSome() {
     const core::Offset end = std::min(view.LineCount(), countedLines_ + kLinesPerStep);
     replaceAll_->Gather(view, countedLines_, end);
     countedLines_ = end;
-    if (end < view.LineCount()) return;
+    if (end < view.LineCount()) {
+        ShowProgress(tr("Replacing"));
+        return;
+    }
     work_->stop();
     const std::unique_ptr<find::ReplaceAll> replace = std::move(replaceAll_);
     const core::Offset count = replace->Count();
@@ -271,6 +275,7 @@ void FindBar::StartCounting() {
                            });
     }
     counting_ = pattern_ != nullptr;
+    started_.start();
     if (counting_) work_->start();
     ShowResult();
 }
@@ -291,7 +296,16 @@ void FindBar::CountSome() {
         work_->stop();
         counting_ = false;
         ShowResult();
+    } else {
+        ShowProgress(tr("Counting"));
     }
+}
+
+void FindBar::ShowProgress(const QString& what) {
+    constexpr qint64 kQuietMs = 300;
+    if (started_.elapsed() < kQuietMs) return;
+    const auto lines = std::max<core::Offset>(1, editor_->view().LineCount());
+    result_->setText(tr("%1... %2% (Escape cancels)").arg(what).arg(countedLines_ * 100 / lines));
 }
 
 void FindBar::ShowResult() {

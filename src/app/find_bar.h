@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -52,6 +53,8 @@ private:
     void CountSome();
     void GatherSome();
     void ShowResult();
+    // After 300 ms of long work, how far it has come.
+    void ShowProgress(const QString& what);
 
     QMainWindow* window_;
     segvane::editor::MessageEditor* editor_;
@@ -65,6 +68,7 @@ private:
     QLineEdit* replacement_;
     MatchHighlights* highlights_;
     QTimer* work_;
+    QElapsedTimer started_;  // when the counting or gathering under way began
 
     std::shared_ptr<const segvane::find::Pattern> pattern_;  // nullptr: none, or a bad one
     QString error_;                                          // why there is none

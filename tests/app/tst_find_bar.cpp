@@ -156,6 +156,26 @@ private slots:
                  qPrintable(StatusText(*form)));
         QCOMPARE(Lines(*form).at(2), QByteArray("NK1|1|DOE^Mary\r\n"));
     }
+
+    // Replace all over many lines is gathered between events; Escape before it is done drops it
+    // and the text stays as it was.
+    void aCancelledReplaceAllChangesNothing() {
+        QByteArray many;
+        for (int i = 0; i < 200000; ++i) many += "OBX|" + QByteArray::number(i) + "|ST|x||doe\r\n";
+        auto form = StartForm({WriteFixture(dir_, "many.hl7", many)});
+        QTest::keyClick(form->Memo1(), Qt::Key_H, Qt::ControlModifier);
+        auto* field = Find<QLineEdit>(*form, "findText");
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("doe"));
+        Find<QLineEdit>(*form, "replaceText")->setText(QStringLiteral("x"));
+        QTest::mouseClick(Find<QPushButton>(*form, "replaceAll"), Qt::LeftButton);
+        QCoreApplication::processEvents();  // a step or so of the gathering
+        QTest::keyClick(field, Qt::Key_Escape);
+        QTest::qWait(500);  // long enough for the whole gathering, had it gone on
+        QVERIFY(!StatusText(*form).startsWith(QStringLiteral("Replaced")));
+        QVERIFY(!form->Memo1()->view().CanUndo());
+        QCOMPARE(Lines(*form).at(199999), QByteArray("OBX|199999|ST|x||doe\r\n"));
+    }
 };
 
 int main(int argc, char** argv) {
