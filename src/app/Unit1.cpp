@@ -19,6 +19,7 @@
 #include "core/windows1252.h"
 #include "find_bar.h"
 #include "message_editor.h"
+#include "messages_dock.h"
 #include "message_navigation.h"
 #include "ui_Unit1.h"
 
@@ -82,6 +83,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     connect(ui_->Memo1, &MessageEditor::mouseReleased, this, &TForm1::Memo1MouseUp);
     new MessageNavigation(this, ui_->Memo1, ui_->Help1);
     new FindBar(this, ui_->Memo1, findChild<QMenu*>(QStringLiteral("Search1")));
+    new MessagesDock(this, ui_->Memo1);
     connect(ui_->Memo1, &MessageEditor::notice, this,
             [this](const QString& message) { statusBar()->showMessage(message); });
 
