@@ -19,9 +19,6 @@ using segvane::editor::MessageEditor;
 
 namespace {
 
-// Lines looked at per step: a few milliseconds' work.
-constexpr core::Offset kLinesPerStep = 20000;
-
 // The window's View menu, made when the window has none yet.
 QMenu* ViewMenu(QMainWindow* window) {
     if (auto* menu = window->findChild<QMenu*>(QStringLiteral("View1"))) return menu;
@@ -108,7 +105,7 @@ void MessagesDock::Restart() {
 }
 
 void MessagesDock::BuildSome() {
-    const bool done = model_->Step(kLinesPerStep);
+    const bool done = model_->Step(MessagesModel::kLinesPerStep);
     const core::Offset lines = std::max<core::Offset>(1, editor_->view().LineCount());
     if (done) {
         work_->stop();

@@ -19,6 +19,9 @@ class MessageView;
 class MessagesModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // Lines looked at per step of the dock: a few milliseconds' work.
+    static constexpr segvane::core::Offset kLinesPerStep = 20000;
+
     explicit MessagesModel(const segvane::core::MessageView& view, QObject* parent = nullptr);
     ~MessagesModel() override;
 
