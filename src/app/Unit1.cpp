@@ -26,8 +26,11 @@
 #include "core/message_view.h"
 #include "core/system_memory.h"
 #include "core/windows1252.h"
+#include "find_bar.h"
 #include "load_progress.h"
 #include "message_editor.h"
+#include "message_navigation.h"
+#include "messages_dock.h"
 #include "ui_Unit1.h"
 
 namespace core = segvane::core;
@@ -128,6 +131,9 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     connect(ui_->Memo1, &MessageEditor::keyReleased, this, &TForm1::Memo1KeyUp);
     connect(ui_->Memo1, &MessageEditor::mousePressed, this, &TForm1::Memo1MouseDown);
     connect(ui_->Memo1, &MessageEditor::mouseReleased, this, &TForm1::Memo1MouseUp);
+    new MessageNavigation(this, ui_->Memo1, ui_->Help1);
+    new FindBar(this, ui_->Memo1, findChild<QMenu*>(QStringLiteral("Search1")));
+    new MessagesDock(this, ui_->Memo1);
     connect(ui_->Memo1, &MessageEditor::notice, this,
             [this](const QString& message) { statusBar()->showMessage(message); });
     connect(ui_->Memo1, &MessageEditor::modificationChanged, this, &TForm1::setWindowModified);

@@ -19,6 +19,15 @@ struct EditStep {
     Offset anchorAfter = 0, caretAfter = 0;
     bool viewWasEmpty = false;  // the step made line 0 of a view without lines
     bool typing = false;        // one typed byte, or a run of them joined into this step
+    // A step of many replacements inside lines instead (replace all): where each stands in the
+    // text before the step, and the bytes taken out and put in, back to back.
+    struct Patch {
+        Offset at = 0;
+        Offset removed = 0;
+        Offset inserted = 0;
+    };
+    std::vector<Patch> patches;
+    std::string patchRemoved, patchInserted;
 };
 
 // The steps that Undo walks back and Redo forward again, and the point where the text was last

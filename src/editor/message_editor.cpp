@@ -125,6 +125,10 @@ void MessageEditor::select(Offset anchor, Offset caret) {
 
 // --- Commands ---------------------------------------------------------------------------------
 
+void MessageEditor::applyEdit(const std::function<bool(core::MessageView&)>& edit) {
+    if (edit(view_)) afterEdit();
+}
+
 void MessageEditor::undo() {
     if (!readOnly_ && view_.Undo()) afterEdit();
 }

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QPoint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,10 @@ public:
     void setSelStart(core::Offset v);   // caret at v, nothing selected, scrolled into view
     void setSelLength(core::Offset n);  // selection selStart..selStart+n, scrolled into view
     void select(core::Offset anchor, core::Offset caret);
+
+    // An edit of the view made by other code (replace all, say), taken in as the editor's own:
+    // layout, caret in view, textEdited. `edit` tells whether it changed anything.
+    void applyEdit(const std::function<bool(core::MessageView&)>& edit);
 
     // The commands of the keyboard and the context menu.
     void undo();

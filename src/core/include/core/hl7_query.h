@@ -85,8 +85,10 @@ public:
     // for Values and Count starts with the label and a colon.
     StreamResult Run(std::FILE* stream, std::string_view label, OutputBuffer& out);
 
-private:
+    // Whether a message meets all the conditions of `where`.
     bool Selects(const Message& message);
+
+private:
     bool ValueEquals(const Message& message, const Element& element, std::string_view value);
     void WriteValue(const Message& message, const Element& element, OutputBuffer& out);
     void Write(const MessageRecord& record, const Message& message, std::string_view label,
