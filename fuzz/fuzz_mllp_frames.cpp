@@ -39,9 +39,17 @@ Decoded DecodeInPieces(const std::string& bytes, std::size_t limit,
     std::vector<std::string> frames;
     std::size_t at = 0;
     for (std::size_t i = 0; at < bytes.size(); ++i) {
-        const std::size_t size = sizes.empty() ? bytes.size() : sizes[i % sizes.size()];
-        decoder.Feed(std::string_view(bytes).substr(at, size), frames);
-        at += size;
+        std::string_view piece = std::string_view(bytes).substr(
+            at, sizes.empty() ? bytes.size() : sizes[i % sizes.size()]);
+        at += piece.size();
+        while (!piece.empty()) {
+            const std::uint64_t refusedBefore = decoder.RefusedFrames();
+            const auto result = decoder.Feed(piece, frames);
+            // It stops early only when it refuses a frame, and then refuses exactly one.
+            Require(decoder.RefusedFrames() == refusedBefore + (result.refused ? 1 : 0));
+            Require(result.refused || result.consumed == piece.size());
+            piece.remove_prefix(result.consumed);
+        }
     }
     return Finish(decoder, std::move(frames));
 }

@@ -52,8 +52,8 @@ bool MllpDecoder::TakeMessageBytes(const char* from, const char* to) {
     return true;
 }
 
-bool MllpDecoder::Feed(std::string_view bytes, std::vector<std::string>& frames) {
-    bool withinLimit = true;
+MllpDecoder::FeedResult MllpDecoder::Feed(std::string_view bytes,
+                                          std::vector<std::string>& frames) {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
     while (p < end) {
@@ -76,8 +76,9 @@ bool MllpDecoder::Feed(std::string_view bytes, std::vector<std::string>& frames)
             case State::Refusing: {
                 const char* frameEnd = Find(p, end, kMllpEndByte);
                 const char* restart = Find(p, frameEnd, kMllpStartByte);
-                withinLimit = TakeMessageBytes(p, restart) && withinLimit;
+                const bool taken = TakeMessageBytes(p, restart);
                 p = restart;
+                if (!taken) return {static_cast<std::size_t>(p - bytes.data()), true};
                 if (p == end) break;
                 ++p;
                 if (restart < frameEnd) {
@@ -96,7 +97,7 @@ bool MllpDecoder::Feed(std::string_view bytes, std::vector<std::string>& frames)
             }
         }
     }
-    return withinLimit;
+    return {bytes.size(), false};
 }
 
 }  // namespace segvane::core

@@ -17,6 +17,10 @@ struct Decoded {
     bool operator==(const Decoded&) const = default;
 };
 
+void FeedAll(MllpDecoder& decoder, std::string_view bytes, std::vector<std::string>& frames) {
+    while (!bytes.empty()) bytes.remove_prefix(decoder.Feed(bytes, frames).consumed);
+}
+
 // Feeds the bytes cut after every position whose bit is set in cuts.
 Decoded DecodeInPieces(const std::string& bytes, std::size_t maxFrame, std::uint64_t cuts) {
     MllpDecoder decoder(maxFrame);
@@ -24,7 +28,7 @@ Decoded DecodeInPieces(const std::string& bytes, std::size_t maxFrame, std::uint
     std::size_t from = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i + 1 == bytes.size() || (cuts >> i & 1) != 0) {
-            decoder.Feed(std::string_view(bytes).substr(from, i + 1 - from), out.frames);
+            FeedAll(decoder, std::string_view(bytes).substr(from, i + 1 - from), out.frames);
             from = i + 1;
         }
     }
@@ -76,14 +80,20 @@ TEST(MllpFramingTest, EveryChunkingDecodesAlike) {
     }
 }
 
-TEST(MllpFramingTest, FeedSaysFalseOnlyForThePieceThatCrossesTheLimit) {
+TEST(MllpFramingTest, FeedStopsInsideTheRefusedFrameSoTheFramesAfterItStandApart) {
     MllpDecoder decoder(4);
     std::vector<std::string> frames;
-    EXPECT_TRUE(decoder.Feed("\v123", frames));
-    EXPECT_FALSE(decoder.Feed("45", frames));
+    const auto first = decoder.Feed("\vA\x1c\r\v123", frames);
+    EXPECT_EQ(first.consumed, 8u);
+    EXPECT_FALSE(first.refused);
+    const std::string_view rest = "45\x1c\r\vok\x1c\r";
+    const auto second = decoder.Feed(rest, frames);
+    EXPECT_TRUE(second.refused);
+    EXPECT_EQ(second.consumed, 2u);
     EXPECT_EQ(decoder.PendingBytes(), 0u);
-    EXPECT_TRUE(decoder.Feed("6789\x1c\r\vok\x1c\r", frames));
-    EXPECT_EQ(frames, std::vector<std::string>{"ok"});
+    EXPECT_EQ(frames, std::vector<std::string>{"A"});
+    EXPECT_FALSE(decoder.Feed(rest.substr(second.consumed), frames).refused);
+    EXPECT_EQ(frames, (std::vector<std::string>{"A", "ok"}));
 }
 
 TEST(MllpFramingTest, FiftyMegabyteMessageInNetworkSizedPieces) {
@@ -94,7 +104,7 @@ TEST(MllpFramingTest, FiftyMegabyteMessageInNetworkSizedPieces) {
     MllpDecoder decoder;
     std::vector<std::string> frames;
     for (std::size_t at = 0; at < bytes.size(); at += 65536) {
-        EXPECT_TRUE(decoder.Feed(std::string_view(bytes).substr(at, 65536), frames));
+        EXPECT_FALSE(decoder.Feed(std::string_view(bytes).substr(at, 65536), frames).refused);
     }
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_TRUE(frames[0] == message);

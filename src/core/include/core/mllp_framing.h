@@ -28,9 +28,14 @@ class MllpDecoder {
 public:
     explicit MllpDecoder(std::size_t maxFrameBytes = kDefaultMllpMaxFrameBytes);
 
-    // Appends the message of every frame the bytes complete to frames, in order. Returns false
-    // when a frame went over the limit in these bytes.
-    bool Feed(std::string_view bytes, std::vector<std::string>& frames);
+    struct FeedResult {
+        std::size_t consumed = 0;
+        bool refused = false;
+    };
+    // Appends the message of every frame the bytes complete to frames, in order. When a frame
+    // goes over the limit it stops inside that frame (refused is true, consumed tells where), so
+    // the frames before it stand apart from those after; feeding the rest goes on from there.
+    FeedResult Feed(std::string_view bytes, std::vector<std::string>& frames);
 
     // Bytes that belong to no delivered frame: outside frames, of frames started anew and of
     // frames over the limit.
