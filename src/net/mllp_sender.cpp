@@ -33,9 +33,11 @@ void MllpSender::start(const QString& host, quint16 port, std::vector<std::strin
         connect(socket_, &QTcpSocket::connected, this, &MllpSender::onConnected);
     }
     connect(socket_, &QTcpSocket::readyRead, this, &MllpSender::onReadyRead);
-    connect(socket_, &QTcpSocket::errorOccurred, this, [this] { onLost(socket_->errorString()); });
-    connect(socket_, &QTcpSocket::disconnected, this,
-            [this] { onLost(QStringLiteral("the connection was closed by the peer")); });
+    connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        onLost(error == QAbstractSocket::RemoteHostClosedError
+                   ? QStringLiteral("the connection was closed by the peer")
+                   : socket_->errorString());
+    });
     if (auto* socket = qobject_cast<QSslSocket*>(socket_)) {
         socket->connectToHostEncrypted(host, port);
     } else {
