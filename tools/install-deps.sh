@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-dejavu-core fonts-liberation
     clang libclang-rt-14-dev
+    openssl python3-hl7
 )
 missing=()
 for p in "${packages[@]}"; do
