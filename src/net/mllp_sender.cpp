@@ -79,6 +79,7 @@ void MllpSender::sendNext() {
     }
     const std::string framed = core::MllpFrame(messages_[next_]);
     socket_->write(framed.data(), static_cast<qint64>(framed.size()));
+    socket_->flush();  // now rather than on the next turn of the event loop
     timer_.start();
 }
 

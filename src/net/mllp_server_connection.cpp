@@ -66,6 +66,7 @@ void MllpServerConnection::readAvailable() {
             if (finishing_) break;
             answer(message);
         }
+        if (!frames_.empty()) socket_->flush();  // now rather than on the next turn of the loop
         if (result.refused) {
             emit frameRefused(peer_);
             finish();
