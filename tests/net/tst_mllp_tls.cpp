@@ -1,5 +1,6 @@
 // TLS between segvane-mllp send and listen, with certificates that openssl makes for the test.
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -33,6 +34,7 @@ private:
 
     QTemporaryDir dir_;
     QString message_;
+    QMap<QString, QString> fingerprints_;  // of the certificates made, by key kind
 
 private slots:
     void initTestCase() {
@@ -40,59 +42,62 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("MSH|^~\\&|S||R||||ADT^A01|T1|P|2.5\rPID|1\r");
         message_ = file.fileName();
-    }
-
-    void sendTrustsTheCaFileOrThePinnedFingerprintOnly() {
-        struct Kind {
-            const char* name;
-            QStringList keyKind;
-        };
-        for (const Kind& kind : {Kind{"ec", {"ec", "-pkeyopt", "ec_paramgen_curve:prime256v1"}},
-                                 Kind{"rsa", {"rsa:2048"}}}) {
-            const QString fingerprint = makeCertificate(kind.name, kind.keyKind);
+        fingerprints_["ec"] =
+            makeCertificate("ec", {"ec", "-pkeyopt", "ec_paramgen_curve:prime256v1"});
+        fingerprints_["rsa"] = makeCertificate("rsa", {"rsa:2048"});
+        for (const QString& fingerprint : fingerprints_) {
             QVERIFY2(!fingerprint.isEmpty(), "openssl made no certificate");
-            const QString certificate = dir_.filePath(QString(kind.name) + ".pem");
-            ProgramRunner listen(MllpProgram(),
-                                 {"listen", "0", "--tls-cert", certificate, "--tls-key",
-                                  dir_.filePath(QString(kind.name) + "-key.pem"), "--out",
-                                  dir_.filePath("got.hl7")});
-            const quint16 port = listen.waitForPort();
-            QVERIFY2(port != 0, listen.err().constData());
-            const QString target = QStringLiteral("127.0.0.1:%1").arg(port);
-            const QString otherPin = QString(fingerprint).replace(QRegularExpression("^.."), "00");
-            struct Case {
-                QStringList options;
-                int exitCode;
-            };
-            for (const Case& c : {
-                     Case{{"--ca", certificate}, 0}, Case{{"--fingerprint", fingerprint}, 0},
-                     Case{{"--fingerprint", fingerprint.toLower().remove(':')}, 0},
-                     Case{{"--fingerprint", otherPin}, 2},
-                     Case{{"--tls"}, 2},  // the system does not trust it
-                 }) {
-                ProgramRunner send(MllpProgram(), QStringList{"send", "--timeout", "5"} +
-                                                      c.options + QStringList{target, message_});
-                QVERIFY(send.waitForExit());
-                QVERIFY2(send.process.exitCode() == c.exitCode,
-                         qPrintable(c.options.join(' ') + ": " + send.err()));
-                QCOMPARE(send.out(), c.exitCode == 0 ? QByteArray("1\tT1\tAA\t\n") : QByteArray());
-            }
-            // A client that does not speak TLS gets no answer, and the listener goes on.
-            ProgramRunner plain(MllpProgram(), {"send", "--timeout", "0.5", target, message_});
-            QVERIFY(plain.waitForExit());
-            QVERIFY(plain.process.exitCode() != 0);
-            ProgramRunner again(MllpProgram(), {"send", "--ca", certificate, target, message_});
-            QVERIFY(again.waitForExit());
-            QCOMPARE(again.process.exitCode(), 0);
         }
     }
 
+    void sendTrustsTheCaFileOrThePinnedFingerprintOnly_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("EC key") << "ec";
+        QTest::newRow("RSA key") << "rsa";
+    }
+
+    void sendTrustsTheCaFileOrThePinnedFingerprintOnly() {
+        QFETCH(QString, kind);
+        const QString fingerprint = fingerprints_[kind];
+        const QString certificate = dir_.filePath(kind + ".pem");
+        ProgramRunner listen(MllpProgram(),
+                             {"listen", "0", "--tls-cert", certificate, "--tls-key",
+                              dir_.filePath(kind + "-key.pem"), "--out", dir_.filePath("got.hl7")});
+        const quint16 port = listen.waitForPort();
+        QVERIFY2(port != 0, listen.err().constData());
+        const QString target = QStringLiteral("127.0.0.1:%1").arg(port);
+        const QString otherPin = QString(fingerprint).replace(QRegularExpression("^.."), "00");
+        struct Case {
+            QStringList options;
+            int exitCode;
+        };
+        for (const Case& c : {
+                 Case{{"--ca", certificate}, 0}, Case{{"--fingerprint", fingerprint}, 0},
+                 Case{{"--fingerprint", fingerprint.toLower().remove(':')}, 0},
+                 Case{{"--fingerprint", otherPin}, 2},
+                 Case{{"--tls"}, 2},  // the system does not trust it
+             }) {
+            ProgramRunner send(MllpProgram(), QStringList{"send", "--timeout", "5"} + c.options +
+                                                  QStringList{target, message_});
+            QVERIFY(send.waitForExit());
+            QVERIFY2(send.process.exitCode() == c.exitCode,
+                     qPrintable(c.options.join(' ') + ": " + send.err()));
+            QCOMPARE(send.out(), c.exitCode == 0 ? QByteArray("1\tT1\tAA\t\n") : QByteArray());
+        }
+        // A client that does not speak TLS gets no answer, and the listener goes on.
+        ProgramRunner plain(MllpProgram(), {"send", "--timeout", "0.5", target, message_});
+        QVERIFY(plain.waitForExit());
+        QVERIFY(plain.process.exitCode() != 0);
+        ProgramRunner again(MllpProgram(), {"send", "--ca", certificate, target, message_});
+        QVERIFY(again.waitForExit());
+        QCOMPARE(again.process.exitCode(), 0);
+    }
+
     void pinIsCheckedEvenForATrustedCertificate() {
-        const QString fingerprint = makeCertificate("pin", {"rsa:2048"});
-        QVERIFY(!fingerprint.isEmpty());
+        const QString fingerprint = fingerprints_["rsa"];
         QString error;
         const auto configuration = segvane::net::ServerTlsConfiguration(
-            dir_.filePath("pin.pem"), dir_.filePath("pin-key.pem"), &error);
+            dir_.filePath("rsa.pem"), dir_.filePath("rsa-key.pem"), &error);
         QVERIFY2(configuration, qPrintable(error));
         segvane::net::MllpListener listener(
             [](const std::string&, const QString&) { return std::string("MSA|AA\r"); });
@@ -101,7 +106,7 @@ private slots:
         for (const bool samePin : {false, true}) {
             segvane::net::ClientTls tls;
             tls.enabled = true;
-            tls.caCertificates = *segvane::net::ReadCertificates(dir_.filePath("pin.pem"), &error);
+            tls.caCertificates = *segvane::net::ReadCertificates(dir_.filePath("rsa.pem"), &error);
             tls.pinnedSha256 = *segvane::net::ParseSha256Fingerprint(
                 samePin ? fingerprint : QString(64, QLatin1Char('a')));
             segvane::net::MllpSender sender;
