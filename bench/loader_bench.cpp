@@ -211,8 +211,8 @@ const MessageView& ViewOf(Offset lines) {
     MessageView& view = views[lines];
     if (view.LineCount() == 0) {
         for (Offset i = 0; i < lines; ++i) {
-            view.AppendLine(i % 2 == 0 ? "MSH|^~\\&|LAB|GH|EHR|GH|20261211||ORU^R01|42|P|2.3\xAB"
-                                       : "PID|1||123^^^H~456||DOE^JOHN^Q||19700101|M\xAB");
+            view.AppendLine(i % 2 == 0 ? "MSH|^~\\&|LAB|GH|EHR|GH|20261211||ORU^R01|42|P|2.3\r"
+                                       : "PID|1||123^^^H~456||DOE^JOHN^Q||19700101|M\r");
         }
         view.SetSelStart(view.LineStart(lines - 1) + 22);
     }

@@ -39,7 +39,7 @@ const std::vector<std::string>& Segments() {
         for (Offset i = 0; i < SegmentCount(); ++i) {
             std::string line = "OBX|" + std::to_string(i) + "|ST|1234-5^Glucose^LN||";
             line.resize(80 + static_cast<std::size_t>(i % 21), 'x');
-            line += '\xAB';
+            line += '\r';
             lines.push_back(std::move(line));
         }
         return lines;

@@ -18,13 +18,6 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-bool HoldsMarkerByte(const std::string& bytes) {
-    return std::any_of(bytes.begin(), bytes.end(), [](char c) {
-        return c == kCrMarker || c == kLfMarker || c == kFfMarker || c == kVtMarker ||
-               c == kFsMarker;
-    });
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     splitter.Finish();
     Require(chunked == lines);
 
-    if (HoldsMarkerByte(file)) return 0;
+    // Every byte comes back, whatever it is.
     MessageView view;
     for (const std::string& line : lines) view.AppendLine(line);
     Require(JoinForSave(view) == file);

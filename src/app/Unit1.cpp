@@ -13,6 +13,7 @@
 #include "core/ascii_codes.h"
 #include "core/caret.h"
 #include "core/dictionary.h"
+#include "core/markers.h"
 #include "core/message_file_io.h"
 #include "core/message_view.h"
 #include "core/windows1252.h"
@@ -23,9 +24,9 @@ namespace core = segvane::core;
 
 namespace {
 
-// Message text is Windows-1252 bytes; the controls show Unicode.
+// Message text is Windows-1252 bytes; the controls show Unicode, control bytes as their markers.
 QString FromBytes(std::string_view bytes) {
-    return QString::fromStdString(core::Windows1252ToUtf8(bytes));
+    return QString::fromStdString(core::Windows1252ToUtf8(core::ToMarkers(bytes)));
 }
 std::string ToBytes(const QString& text) {
     return core::Utf8ToWindows1252(text.toStdString());
@@ -77,6 +78,8 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     connect(ui_->Memo1, &MessageEditor::keyReleased, this, &TForm1::Memo1KeyUp);
     connect(ui_->Memo1, &MessageEditor::mousePressed, this, &TForm1::Memo1MouseDown);
     connect(ui_->Memo1, &MessageEditor::mouseReleased, this, &TForm1::Memo1MouseUp);
+    connect(ui_->Memo1, &MessageEditor::notice, this,
+            [this](const QString& message) { statusBar()->showMessage(message); });
 
     // The editor comes first in the tab order and has the focus when the window opens.
     ui_->Memo1->setFocus();

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "core/line_splitter.h"
-#include "core/markers.h"
 #include "core/message_view.h"
 
 namespace segvane::core {
@@ -23,7 +22,7 @@ std::string JoinForSave(const MessageView& view) {
     const Offset count = view.LineCount();
     // Every line break counts two offsets and is not written.
     bytes.reserve(static_cast<std::size_t>(view.TextEnd() - 2 * std::max<Offset>(count - 1, 0)));
-    for (Offset i = 0; i < count; ++i) AppendFromMarkers(bytes, view.Line(i));
+    for (Offset i = 0; i < count; ++i) bytes.append(view.Line(i));
     return bytes;
 }
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/line_cutter.h"
-#include "core/markers.h"
 #include "core/message_view.h"
 
 namespace segvane::core {
@@ -79,7 +78,7 @@ FilePtr CreateTemporaryBeside(const fs::path& target, fs::path& temporary) {
     return nullptr;
 }
 
-// Writes the view's lines with their markers turned back, in large blocks. Returns 0 or the
+// Writes the view's lines back to back, in large blocks. Returns 0 or the
 // error number of the failing write.
 int WriteLines(std::FILE* file, const MessageView& view) {
     std::string block;
@@ -94,7 +93,7 @@ int WriteLines(std::FILE* file, const MessageView& view) {
     };
     const Offset count = view.LineCount();
     for (Offset i = 0; i < count; ++i) {
-        AppendFromMarkers(block, view.Line(i));
+        block.append(view.Line(i));
         if (block.size() >= kChunkBytes) {
             if (const int error = flush()) return error;
         }
@@ -128,8 +127,8 @@ FileResult ReadMessageFile(const std::string& path, MessageView& view) {
     const FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) return Failure("Cannot open", path, Reason(errno));
 
-    // The file is read straight into the view's room after its lines, turned into markers there
-    // and cut into lines without another copy. Only bytes not yet in a line are carried on.
+    // The file is read straight into the view's room after its lines and cut into lines there,
+    // without another copy. Only bytes not yet in a line are carried on.
     std::size_t expected = 0;
     if (const std::uintmax_t size = fs::file_size(path, error); !error) {
         expected = static_cast<std::size_t>(size);

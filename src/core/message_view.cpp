@@ -75,20 +75,26 @@ Offset MessageView::LongestLineLength() const {
     return impl_->buffer.LongestLength();
 }
 
-std::string MessageView::SelectedText(const char* lineBreak) const {
-    // Half a line break is no text: only breaks with both offsets selected count.
+std::string MessageView::SelectedText(std::string_view lineBreak) const {
     const auto [from, to] = impl_->SelectedRange();
     std::string text;
     if (from >= to) return text;
     const Offset first = LineOfOffset(from);
     const Offset last = LineOfOffset(to);
     for (Offset i = first; i <= last; ++i) {
-        const Offset begin = i == first ? from - LineStart(i) : 0;
-        const Offset end = i == last ? to - LineStart(i) : LineLength(i);
-        text.append(LinePart(i, begin, end - begin));
-        if (i != last) text.append(lineBreak);
+        const Offset start = LineStart(i);
+        const Offset terminator = impl_->TerminatorStart(i) - start;
+        const Offset begin = i == first ? from - start : 0;
+        const Offset end = i == last ? to - start : LineLength(i);
+        const Offset textEnd = std::min(end, terminator);
+        if (begin < textEnd) text.append(LinePart(i, begin, textEnd - begin));
+        if (i != last || end > terminator) text.append(lineBreak);
     }
     return text;
+}
+
+std::string_view MessageView::NewLineTerminator() const {
+    return impl_->NewLineTerminatorAt(impl_->SelectedRange().first);
 }
 
 Offset MessageView::SelStart() const {

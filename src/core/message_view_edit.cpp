@@ -1,7 +1,44 @@
+#include "core/line_ends.h"
 #include "core/message_view.h"
 #include "message_view_impl.h"
 
 namespace segvane::core {
+
+Terminator MessageView::Impl::TerminatorOf(Offset i) const {
+    if (i < 0 || i >= Lines()) return Terminator::None;
+    const Offset length = buffer.Length(i);
+    const Offset tail = std::min<Offset>(length, 2);
+    return EndingTerminator(buffer.Part(i, length - tail, tail));
+}
+
+std::string_view MessageView::Impl::NewLineTerminatorAt(Offset x) const {
+    const Offset line = LineOf(x);
+    Terminator t = TerminatorOf(line);
+    if (t == Terminator::None) t = TerminatorOf(line - 1);
+    if (t == Terminator::None) t = Terminator::Cr;
+    return TerminatorBytes<'\r', '\n'>(t);
+}
+
+std::pair<Offset, Offset> MessageView::Impl::WidenToSegments(Offset from, Offset to) const {
+    if (from >= to || Lines() == 0) return {from, to};
+    // The end of a terminator and its line break: the next line's start, or the text's end.
+    const auto segmentEnd = [this](Offset line) {
+        return line + 1 < Lines() ? OffsetOfLine(line + 1) : EndOfLine(line);
+    };
+    // Lines strictly inside the range go whole; only its first and last line can be cut into.
+    const Offset first = LineOf(from);
+    const Offset last = LineOf(to);
+    if (to > TerminatorStart(first) && TerminatorStart(first) < segmentEnd(first)) {
+        from = std::min(from, TerminatorStart(first));
+        to = std::max(to, segmentEnd(first));
+    }
+    if (last != first && to > TerminatorStart(last)) to = std::max(to, segmentEnd(last));
+    return {from, to};
+}
+
+Offset MessageView::Impl::InsertionPoint(Offset x) const {
+    return Lines() == 0 ? x : std::min(x, TerminatorStart(LineOf(x)));
+}
 
 Offset MessageView::Impl::OffsetLength(const std::vector<std::string>& lines) {
     Offset length = kBreakWidth * (static_cast<Offset>(lines.size()) - 1);
@@ -47,9 +84,23 @@ void MessageView::Impl::Edit(Offset from, Offset to, const std::vector<std::stri
     history.Push(std::move(step));
 }
 
-void MessageView::ReplaceSelection(const std::vector<std::string>& lines) {
-    const auto [from, to] = impl_->SelectedRange();
-    impl_->Edit(from, to, lines);
+void MessageView::ReplaceSelection(const std::vector<std::string>& lines,
+                                   std::string_view terminator) {
+    const auto [selFrom, selTo] = impl_->SelectedRange();
+    if (terminator.empty()) terminator = NewLineTerminator();
+    // Every line break put in ends the line before it with the terminator.
+    std::vector<std::string> segments;
+    for (const std::string& line : lines) {
+        for (std::string& part : SplitAtLineEnds(line)) {
+            if (!segments.empty()) segments.back() += terminator;
+            segments.push_back(std::move(part));
+        }
+    }
+    if (segments.empty()) segments.emplace_back();
+    auto [from, to] = impl_->WidenToSegments(selFrom, selTo);
+    const bool inserts = segments.size() > 1 || !segments.front().empty();
+    if (from == to && inserts) from = to = impl_->InsertionPoint(from);
+    impl_->Edit(from, to, segments);
 }
 
 void MessageView::InsertText(std::string_view bytes) {
@@ -65,7 +116,8 @@ void MessageView::DeleteBackward() {
     const Offset at = ClampOutOfBreak(Caret());
     if (at == 0) return;
     const bool atLineStart = at == LineStart(LineOfOffset(at));
-    impl_->Edit(at - (atLineStart ? Impl::kBreakWidth : 1), at, {""});
+    const auto [from, to] = impl_->WidenToSegments(at - (atLineStart ? Impl::kBreakWidth : 1), at);
+    impl_->Edit(from, to, {""});
 }
 
 void MessageView::DeleteForward() {
@@ -73,7 +125,8 @@ void MessageView::DeleteForward() {
     const Offset at = ClampOutOfBreak(Caret());
     if (at == TextEnd()) return;
     const bool atLineEnd = at == impl_->EndOfLine(LineOfOffset(at));
-    impl_->Edit(at, at + (atLineEnd ? Impl::kBreakWidth : 1), {""});
+    const auto [from, to] = impl_->WidenToSegments(at, at + (atLineEnd ? Impl::kBreakWidth : 1));
+    impl_->Edit(from, to, {""});
 }
 
 bool MessageView::CanUndo() const {

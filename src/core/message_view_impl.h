@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/message_view.h"
+#include "core/terminators.h"
 #include "line_buffer.h"
 #include "undo_history.h"
 
@@ -50,6 +51,23 @@ struct MessageView::Impl {
         const Offset to = OutOfBreak(std::max(anchor, caret));
         return {std::min(from, to), to};
     }
+
+    // Segments (message_view_edit.cpp): every line but the last ends with a CR or LF, and edits
+    // keep it so.
+    // The terminator at the end of line i.
+    Terminator TerminatorOf(Offset i) const;
+    // The offset where line i's terminator starts (its end when it has none).
+    Offset TerminatorStart(Offset i) const {
+        return EndOfLine(i) - static_cast<Offset>(TerminatorLength(TerminatorOf(i)));
+    }
+    // The bytes a line break typed or pasted at x is written with: the terminator of x's line,
+    // else that of the line above, else CR.
+    std::string_view NewLineTerminatorAt(Offset x) const;
+    // from..to grown so that a deletion which touches a terminator or a line break takes both and
+    // joins the lines.
+    std::pair<Offset, Offset> WidenToSegments(Offset from, Offset to) const;
+    // Text put in at x goes before the terminator of x's line, never into or after it.
+    Offset InsertionPoint(Offset x) const;
 
     // Editing (message_view_edit.cpp). Offsets given here lie outside line breaks.
     // The offsets that lines joined by breaks take up.

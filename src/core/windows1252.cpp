@@ -1,5 +1,7 @@
 #include "core/windows1252.h"
 
+#include "core/utf8.h"
+
 #include <array>
 #include <cstdint>
 
@@ -41,48 +43,6 @@ int ByteForCodePoint(char32_t cp) {
     return -1;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {  // every code point of the table lies in the Basic Multilingual Plane
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Decodes one UTF-8 sequence at pos and advances pos past it. Returns -1 for a malformed
-// sequence (stray continuation, truncated, overlong, surrogate, beyond U+10FFFF); pos then
-// moves past the lead byte and any continuation bytes that belong to it.
-std::int32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
-    const auto lead = static_cast<unsigned char>(text[pos++]);
-    if (lead < 0x80) return lead;
-    int extra = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1, cp = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2, cp = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3, cp = lead & 0x07, minimum = 0x10000;
-    } else {
-        return -1;
-    }
-    for (int i = 0; i < extra; ++i) {
-        if (pos >= text.size()) return -1;
-        const auto next = static_cast<unsigned char>(text[pos]);
-        if ((next & 0xC0) != 0x80) return -1;
-        cp = (cp << 6) | (next & 0x3F);
-        ++pos;
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
-    return static_cast<std::int32_t>(cp);
-}
-
 }  // namespace
 
 bool HasPrintableGlyph(unsigned char byte) {
@@ -115,6 +75,19 @@ std::string Utf8ToWindows1252(std::string_view utf8) {
         out += byte < 0 ? '?' : static_cast<char>(byte);
     }
     return out;
+}
+
+std::optional<char32_t> Utf8ToWindows1252Exact(std::string_view utf8, std::string& out) {
+    out.reserve(out.size() + utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::int32_t cp = DecodeUtf8(utf8, pos);
+        if (cp < 0) return U'\uFFFD';
+        const int byte = ByteForCodePoint(static_cast<char32_t>(cp));
+        if (byte < 0) return static_cast<char32_t>(cp);
+        out += static_cast<char>(byte);
+    }
+    return std::nullopt;
 }
 
 }  // namespace segvane::core

@@ -9,9 +9,9 @@ namespace segvane::editor {
 
 namespace {
 
+// The control bytes that are drawn as markers.
 bool IsMarker(char b) {
-    return b == core::kCrMarker || b == core::kLfMarker || b == core::kFfMarker ||
-           b == core::kVtMarker || b == core::kFsMarker;
+    return core::HasMarker(b);
 }
 
 bool IsUpper(char b) {
@@ -29,7 +29,7 @@ constexpr std::size_t kMaxOtherDelimiters = 4;
 static_assert(static_cast<std::size_t>(kLineHeadLength) >=
               kMaxLeadingMarkers + kNameLength + 1 + kMaxOtherDelimiters);
 
-// Where the segment name starts: after the framing markers (at most a few) that may precede it.
+// Where the segment name starts: after the framing bytes (at most a few) that may precede it.
 std::size_t NameStart(std::string_view line) {
     std::size_t p = 0;
     while (p < line.size() && p < kMaxLeadingMarkers && IsMarker(line[p])) ++p;

@@ -15,7 +15,7 @@ enum class CellRole : std::uint8_t {
     SegmentName,
     FieldSeparator,
     Delimiter,    // component, repetition, escape or subcomponent separator
-    Marker,       // one of the five control-character markers
+    Marker,       // one of the five control bytes drawn as markers (CR, LF, FF, VT, FS)
     Placeholder,  // a byte without a printable glyph
 };
 
@@ -29,9 +29,9 @@ struct Delimiters {
 // that a huge line need not be read whole to colour the columns on screen.
 constexpr core::Offset kLineHeadLength = 16;
 
-// The delimiters a header segment (MSH, BHS or FHS, after any leading markers) declares; false
-// when the line is no header. head: the line's first kLineHeadLength bytes, or all of a shorter
-// one.
+// The delimiters a header segment (MSH, BHS or FHS, after any leading framing bytes) declares;
+// false when the line is no header. head: the line's first kLineHeadLength bytes, or all of a
+// shorter one.
 bool ReadHeaderDelimiters(std::string_view head, Delimiters& out);
 
 // The columns begin..end-1 of a line's segment name; empty when it has none.

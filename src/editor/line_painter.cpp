@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "cell_font.h"
+#include "core/markers.h"
 
 namespace segvane::editor {
 
@@ -21,6 +22,10 @@ EditorColours EditorColours::FromPalette(const QPalette& palette, QPalette::Colo
     set(CellRole::Delimiter, dark ? QColor(120, 210, 120) : QColor(0, 130, 0));
     set(CellRole::Marker, dark ? QColor(235, 130, 235) : QColor(170, 0, 170));
     set(CellRole::Placeholder, dark ? QColor(160, 160, 160) : QColor(120, 120, 120));
+    QColor box = c.role(CellRole::Marker);
+    constexpr int kMarkerBoxAlpha = 40;
+    box.setAlpha(kMarkerBoxAlpha);
+    c.markerBackground = box;
     return c;
 }
 
@@ -79,10 +84,21 @@ void LinePainter::paint(int y, std::string_view cells, core::Offset lineLength,
                           colours_.selectionBackground);
     }
 
-    // Text in runs of one colour; a glyph the font cannot draw one cell wide stands alone.
+    // The faint box of every marker outside the selection.
     for (core::Offset c = firstColumn_; c < end; ++c) {
         const auto index = static_cast<std::size_t>(c - firstColumn_);
-        const auto byte = static_cast<unsigned char>(cells[index]);
+        const bool selected = c >= selection.first && c < selection.last;
+        if (roles[index] == CellRole::Marker && !selected) {
+            painter_.fillRect(QRectF(xOf(c), y, font_.cellWidth(), h), colours_.markerBackground);
+        }
+    }
+
+    // Text in runs of one colour; a glyph the font cannot draw one cell wide stands alone.
+    // Markers take the glyph of their marker byte.
+    const std::string shown = core::ToMarkers(cells);
+    for (core::Offset c = firstColumn_; c < end; ++c) {
+        const auto index = static_cast<std::size_t>(c - firstColumn_);
+        const auto byte = static_cast<unsigned char>(shown[index]);
         const bool selected = c >= selection.first && c < selection.last;
         const QColor& colour = selected ? colours_.selectionText : colours_.role(roles[index]);
         if (font_.drawing(byte) != CellDrawing::InRun) {

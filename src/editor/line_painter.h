@@ -23,6 +23,7 @@ struct EditorColours {
     QColor selectionBackground;
     QColor selectionText;
     QColor caret;
+    QColor markerBackground;      // behind a marker, so that it does not rely on colour alone
     std::array<QColor, 6> roles;  // indexed by CellRole
 
     static EditorColours FromPalette(const QPalette& palette, QPalette::ColorGroup group);
@@ -45,6 +46,8 @@ public:
 
     // Paints the line at top y. cells: its bytes from firstColumn() on, at most up to
     // endColumn(); roles classify them; lineLength places the cell of a selected line break.
+    // A control byte of the Marker role shows as its marker glyph on a faint box; a byte of the
+    // same value as a marker is text like any other.
     void paint(int y, std::string_view cells, core::Offset lineLength,
                const std::vector<CellRole>& roles, const LineSelection& selection);
 

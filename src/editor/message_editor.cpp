@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -19,7 +20,6 @@
 #include "caret_motion.h"
 #include "cell_font.h"
 #include "clipboard_text.h"
-#include "core/windows1252.h"
 #include "hl7_syntax.h"
 #include "huge_pages.h"
 #include "line_painter.h"
@@ -111,7 +111,9 @@ void MessageEditor::redo() {
 }
 
 void MessageEditor::copy() const {
-    if (view_.SelLength() > 0) QGuiApplication::clipboard()->setText(SelectionForClipboard(view_));
+    if (view_.SelLength() > 0) {
+        QGuiApplication::clipboard()->setMimeData(MimeDataForSelection(view_, encoding_));
+    }
 }
 
 void MessageEditor::cut() {
@@ -121,9 +123,25 @@ void MessageEditor::cut() {
 }
 
 void MessageEditor::paste() {
-    const QString text = QGuiApplication::clipboard()->text();
-    if (text.isEmpty()) return;
-    view_.ReplaceSelection(LinesFromClipboard(text));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr) return;
+    const PastedLines pasted = LinesFromMimeData(*data, view_, encoding_);
+    if (pasted.lines.size() == 1 && pasted.lines.front().empty()) return;
+    insertLines(pasted.lines, pasted.refused, pasted.terminator);
+}
+
+void MessageEditor::insertLines(const std::vector<std::string>& lines,
+                                std::optional<char32_t> refused, std::string_view terminator) {
+    if (refused) {
+        const char32_t character = *refused;
+        const QString code =
+            QString::number(static_cast<uint>(character), 16).toUpper().rightJustified(4, '0');
+        emit notice(tr("Nothing changed: \u201C%1\u201D (U+%2) cannot be stored in %3.")
+                        .arg(QString::fromUcs4(&character, 1), code,
+                             QString::fromUtf8(core::EncodingName(encoding_).data())));
+        return;
+    }
+    view_.ReplaceSelection(lines, terminator);
     afterEdit();
 }
 
@@ -173,8 +191,10 @@ QMenu* MessageEditor::createContextMenu(QWidget* parent) {
     menu->addSeparator();
     add(tr("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X), selected, [this] { cut(); });
     add(tr("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), selected, [this] { copy(); });
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
     add(tr("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
-        !QGuiApplication::clipboard()->text().isEmpty(), [this] { paste(); });
+        clipboard != nullptr && (clipboard->hasText() || !clipboard->formats().isEmpty()),
+        [this] { paste(); });
     add(tr("&Delete"), QKeySequence(Qt::Key_Delete), selected, [this] { deleteSelection(); });
     menu->addSeparator();
     add(tr("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A), view_.TextEnd() > 0,
@@ -489,10 +509,9 @@ void MessageEditor::moveCaret(Motion motion, bool extend) {
 }
 
 void MessageEditor::typeText(const QString& text) {
-    const std::string bytes = core::Utf8ToWindows1252(text.toStdString());
-    if (bytes.empty()) return;
-    view_.InsertText(bytes);
-    afterEdit();
+    const core::EncodedText encoded = core::EncodeText(text.toStdString(), encoding_);
+    if (!encoded.refused && encoded.bytes.empty()) return;
+    insertLines({encoded.bytes}, encoded.refused);
 }
 
 void MessageEditor::inputMethodEvent(QInputMethodEvent* event) {

@@ -4,9 +4,13 @@
 #include <QBasicTimer>
 #include <QPoint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/message_view.h"
+#include "core/text_encoding.h"
 #include "core/types.h"
 #include "key_commands.h"
 
@@ -75,6 +79,9 @@ signals:
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
     void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
     void textEdited();  // after every change of the text by the user
+    // Something the user should read in the status bar: typed or pasted text that the file's
+    // encoding cannot store, say.
+    void notice(const QString& message);
 
 protected:
     bool event(QEvent* event) override;
@@ -113,7 +120,12 @@ private:
     core::Offset visibleColumns() const;
     qreal textOrigin() const;
 
+    // Refuses text with a character the encoding cannot store (and says so); else inserts it.
+    void insertLines(const std::vector<std::string>& lines, std::optional<char32_t> refused,
+                     std::string_view terminator = {});
+
     core::MessageView view_;
+    core::TextEncoding encoding_ = core::TextEncoding::Windows1252;
     std::unique_ptr<CellFont> cellFont_;
     QFont baseFont_;
     int zoomSteps_ = 0;

@@ -23,22 +23,6 @@ namespace {
 
 const QByteArray kCrFile = "A|1\rB|2\rC|3\r";
 
-// Control bytes and the marker bytes that stand for them in the editor, pair by pair.
-constexpr char kControls[] = {'\r', '\n', '\f', '\v', '\x1c'};
-constexpr char kMarkers[] = {'\xAB', '\xAC', '\x86', '\x87', '\xB6'};
-
-QByteArray Translated(QByteArray bytes, const char* from, const char* to) {
-    for (char& byte : bytes) {
-        for (std::size_t i = 0; i < std::size(kControls); ++i) {
-            if (byte == from[i]) {
-                byte = to[i];
-                break;
-            }
-        }
-    }
-    return bytes;
-}
-
 // Lines given as runs of equal lines.
 QList<QByteArray> RunsOfLines(std::initializer_list<std::pair<QByteArray, int>> runs) {
     QList<QByteArray> lines;
@@ -112,8 +96,7 @@ private slots:
         }
     }
 
-    // Every byte is shown (NULs too) and Save gives the file back, except that marker bytes
-    // that stood in it as data come back as the control bytes they stand for.
+    // Every byte is kept (NULs and bytes that look like markers too) and Save gives the file back.
     void binaryFileKeepsEveryByte_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::newRow("every byte value once") << EveryByteValue();
@@ -124,9 +107,9 @@ private slots:
         const QString path = Fixture("binary.bin", file);
         auto form = OpenThroughDialog(path);
         QVERIFY(StatusText(*form).isEmpty());
-        QCOMPARE(Lines(*form).join(), Translated(file, kControls, kMarkers));
+        QCOMPARE(Lines(*form).join(), file);
         SaveThroughMenu(*form);
-        QCOMPARE(ReadBytes(path), Translated(file, kMarkers, kControls));
+        QCOMPARE(ReadBytes(path), file);
         QCOMPARE(StatusText(*form), QStringLiteral("Saved ") + path);
     }
 
@@ -152,20 +135,19 @@ private slots:
     void fileOfOnlyTerminators_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QList<QByteArray>>("lines");
-        QTest::newRow("CR LF x 4")
-            << QByteArray("\r\n").repeated(4) << RunsOfLines({{"\xAB\xAC", 4}});
+        QTest::newRow("CR LF x 4") << QByteArray("\r\n").repeated(4) << RunsOfLines({{"\r\n", 4}});
         QTest::newRow("CR LF x 50000")
-            << QByteArray("\r\n").repeated(50000) << RunsOfLines({{"\xAB\xAC", 50000}});
-        QTest::newRow("CR x 2") << QByteArray("\r").repeated(2) << RunsOfLines({{"\xAB\xAB", 1}});
+            << QByteArray("\r\n").repeated(50000) << RunsOfLines({{"\r\n", 50000}});
+        QTest::newRow("CR x 2") << QByteArray("\r").repeated(2) << RunsOfLines({{"\r\r", 1}});
         QTest::newRow("CR x 5") << QByteArray("\r").repeated(5)
-                                << RunsOfLines({{"\xAB", 2}, {"\xAB\xAB\xAB", 1}});
-        QTest::newRow("CR x 50000") << QByteArray("\r").repeated(50000)
-                                    << RunsOfLines({{"\xAB", 49997}, {"\xAB\xAB\xAB", 1}});
+                                << RunsOfLines({{"\r", 2}, {"\r\r\r", 1}});
+        QTest::newRow("CR x 50000")
+            << QByteArray("\r").repeated(50000) << RunsOfLines({{"\r", 49997}, {"\r\r\r", 1}});
         QTest::newRow("LF x 4") << QByteArray("\n").repeated(4)
-                                << RunsOfLines({{"\xAC", 1}, {"\xAC\xAC\xAC", 1}});
-        QTest::newRow("LF CR x 3") << QByteArray("\n\r").repeated(3)
-                                   << RunsOfLines({{"\xAC\xAB\xAC", 1}, {"\xAB\xAC\xAB", 1}});
-        QTest::newRow("one CR") << QByteArray("\r") << RunsOfLines({{"\xAB", 1}});
+                                << RunsOfLines({{"\n", 1}, {"\n\n\n", 1}});
+        QTest::newRow("LF CR x 3")
+            << QByteArray("\n\r").repeated(3) << RunsOfLines({{"\n\r\n", 1}, {"\r\n\r", 1}});
+        QTest::newRow("one CR") << QByteArray("\r") << RunsOfLines({{"\r", 1}});
     }
     void fileOfOnlyTerminators() {
         QFETCH(QByteArray, file);

@@ -25,9 +25,9 @@ struct Caret {
     int column;  // 0-based
 };
 
-// The place of an offset of the four-line message.
+// The place of an offset of the four-line message (line 3 holds only a CR).
 Caret CaretAt(int offset) {
-    const int starts[] = {80, 78, 44, 0};
+    const int starts[] = {81, 78, 44, 0};
     for (int i = 0; i < 4; ++i) {
         if (offset >= starts[i]) return {3 - i, offset - starts[i]};
     }
@@ -157,8 +157,9 @@ private slots:
         row("before the PID separator", 47, 2, 4, 46, "PID . 0", "");
         row("after the PID separator", 48, 2, 5, 47, "PID . 1", "Set ID - PID");
         row("before JOHN", 68, 2, 25, 67, "PID . 5", "Patient Name");
-        row("empty line", 78, 3, 1, 75, " . 0", "");
-        row("before the last y", 87, 4, 8, 82, "NTE . 2", "Source of Comment");
+        // Enter at the start of line 3 made a line of only the terminator, shown as its marker.
+        row("line of only a terminator", 78, 3, 1, 75, "\xAB . 0", "");
+        row("before the last y", 88, 4, 8, 83, "NTE . 2", "Source of Comment");
     }
     void caretReport() {
         QFETCH(int, offset);
@@ -200,7 +201,7 @@ private slots:
         QCOMPARE(form->Memo1()->view().Caret(), 82);
         const Report report = ReportOf(*form);
         QCOMPARE(report.row, QStringLiteral("2"));
-        QCOMPARE(report.col, QStringLiteral("-31"));
+        QCOMPARE(report.col, QStringLiteral("-32"));
         QCOMPARE(report.position, QStringLiteral("47"));
         QCOMPARE(report.field, QStringLiteral("PID . 0"));
         QCOMPARE(Text(*form, "lblSelLen"), QStringLiteral("34"));
@@ -310,13 +311,13 @@ private slots:
         QCOMPARE(after.name, before.name);
         QCOMPARE(form->windowTitle(), caption);
 
-        // Save writes the listing over the file chosen in the Open dialog, markers turned back.
+        // Save writes the listing over the file chosen in the Open dialog, every byte as it is.
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
         const QByteArray saved = ReadBytes(messagePath_);
         WriteBytes(messagePath_, kMessage);
         QCOMPARE(saved.size(), 255 * 9);
-        QCOMPARE(saved.at(170 * 9 + 8), '\r');
-        QCOMPARE(saved.at(171 * 9 + 8), '\n');
+        QCOMPARE(saved.at(170 * 9 + 8), '\xAB');
+        QCOMPARE(saved.at(171 * 9 + 8), '\xAC');
         QCOMPARE(saved.at(9 * 9 + 8), '\n');
     }
 };

@@ -52,7 +52,7 @@ private slots:
         const QString path = Fixture("start.hl7", kCrFile);
         auto form = StartForm({path});
         QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
-        QCOMPARE(Lines(*form), (QList<QByteArray>{"A|1\xAB", "B|2\xAB", "C|3\xAB"}));
+        QCOMPARE(Lines(*form), (QList<QByteArray>{"A|1\r", "B|2\r", "C|3\r"}));
         // A file named on the command line is never the save target.
         QVERIFY(form->OpenDialogFileName().isEmpty());
     }
@@ -78,26 +78,26 @@ private slots:
     void openShowsOneSegmentPerLine_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QList<QByteArray>>("lines");
-        QTest::newRow("CR") << kCrFile << QList<QByteArray>{"A|1\xAB", "B|2\xAB", "C|3\xAB"};
+        QTest::newRow("CR") << kCrFile << QList<QByteArray>{"A|1\r", "B|2\r", "C|3\r"};
         QTest::newRow("CR LF") << QByteArray("A|1\r\nB|2\r\nC|3\r\n")
-                               << QList<QByteArray>{"A|1\xAB\xAC", "B|2\xAB\xAC", "C|3\xAB\xAC"};
+                               << QList<QByteArray>{"A|1\r\n", "B|2\r\n", "C|3\r\n"};
         QTest::newRow("LF CR") << QByteArray("A|1\n\rB|2\n\rC|3\n\r")
-                               << QList<QByteArray>{"A|1\xAC\xAB", "B|2\xAC\xAB", "C|3\xAC\xAB"};
+                               << QList<QByteArray>{"A|1\n\r", "B|2\n\r", "C|3\n\r"};
         QTest::newRow("LF") << QByteArray("A|1\nB|2\nC|3\n")
-                            << QList<QByteArray>{"A|1\xAC", "B|2\xAC", "C|3\xAC"};
+                            << QList<QByteArray>{"A|1\n", "B|2\n", "C|3\n"};
         QTest::newRow("framed") << QByteArray("\x0bMSH|x\rPID|y\r\x1c\r")
-                                << QList<QByteArray>{"\x87MSH|x\xAB", "PID|y\xAB\xB6\xAB"};
+                                << QList<QByteArray>{"\vMSH|x\r", "PID|y\r\x1C\r"};
         QTest::newRow("two terminators, four bytes") << QByteArray("a\rb\r")
                                                      << QList<QByteArray>{
-                                                            "a\xAB"
-                                                            "b\xAB"};
+                                                            "a\r"
+                                                            "b\r"};
         QTest::newRow("last segment unterminated")
-            << QByteArray("A|1\rB|2\rC|3") << QList<QByteArray>{"A|1\xAB", "B|2\xAB", "C|3"};
-        QTest::newRow("form feed") << QByteArray("A\x0c|1\rB|2\rC|3\r")
-                                   << QList<QByteArray>{"A\x86|1\xAB", "B|2\xAB", "C|3\xAB"};
+            << QByteArray("A|1\rB|2\rC|3") << QList<QByteArray>{"A|1\r", "B|2\r", "C|3"};
+        QTest::newRow("form feed")
+            << QByteArray("A\x0c|1\rB|2\rC|3\r") << QList<QByteArray>{"A\f|1\r", "B|2\r", "C|3\r"};
         QTest::newRow("NUL kept") << QByteArray("A\0|1\r\nB|2\r\nC|3\r\n", 16)
-                                  << QList<QByteArray>{QByteArray("A\0|1\xAB\xAC", 6),
-                                                       "B|2\xAB\xAC", "C|3\xAB\xAC"};
+                                  << QList<QByteArray>{QByteArray("A\0|1\r\n", 6), "B|2\r\n",
+                                                       "C|3\r\n"};
         QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{};
     }
     void openShowsOneSegmentPerLine() {
@@ -159,8 +159,8 @@ private slots:
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
         segvane::core::SetReadFaultForTesting(std::nullopt);
         QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
-        QCOMPARE(Lines(*form), (QList<QByteArray>{"A|1\xAB",
-                                                  "B|2\xAB"
+        QCOMPARE(Lines(*form), (QList<QByteArray>{"A|1\r",
+                                                  "B|2\r"
                                                   "C|"}));
         QCOMPARE(StatusText(*form),
                  QStringLiteral("Could not read all of %1: Input/output error. Showing the lines "
@@ -237,15 +237,16 @@ private slots:
         QVERIFY(StatusText(*form).startsWith(QStringLiteral("Saved ")));
     }
 
-    void enterInsideALineChangesNothingInTheFile() {
+    // What is shown is what is saved: Enter ends the segment with the file's terminator.
+    void enterInsideALineSplitsTheSegment() {
         const QString path = Fixture("enter.hl7", kCrFile);
         auto form = OpenThroughDialog(path);
         QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClick(form->Memo1(), Qt::Key_Right);
         QTest::keyClick(form->Memo1(), Qt::Key_Return);
-        QCOMPARE(Lines(*form), (QList<QByteArray>{"A", "|1\xAB", "B|2\xAB", "C|3\xAB"}));
+        QCOMPARE(Lines(*form), (QList<QByteArray>{"A\r", "|1\r", "B|2\r", "C|3\r"}));
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
-        QCOMPARE(ReadBytes(path), kCrFile);
+        QCOMPARE(ReadBytes(path), QByteArray("A\r|1\rB|2\rC|3\r"));
     }
 
     void deletingATerminatorJoinsTwoSegments() {
@@ -258,14 +259,14 @@ private slots:
         QCOMPARE(ReadBytes(path), QByteArray("A|1B|2\rC|3\r"));
     }
 
-    void typedMarkerBecomesATerminator() {
+    void typedMarkerCharacterIsData() {
         const QString path = Fixture("typed.hl7", kCrFile);
         auto form = OpenThroughDialog(path);
         QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClick(form->Memo1(), Qt::Key_Right);
         QTest::keyClicks(form->Memo1(), QStringLiteral("\u00ab"));
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
-        QCOMPARE(ReadBytes(path), QByteArray("A\r|1\rB|2\rC|3\r"));
+        QCOMPARE(ReadBytes(path), QByteArray("A\xAB|1\rB|2\rC|3\r"));
     }
 
     void savingAnEmptyEditorEmptiesTheFile() {

@@ -24,9 +24,15 @@ Lines ReferenceSplit(std::string_view file) {
         std::size_t n = std::min<std::size_t>(7999, file.size());
         const std::size_t lf = file.substr(0, n).find('\n');
         if (lf != std::string_view::npos) n = lf + 1;
-        pending += ToMarkers(file.substr(0, n));
+        pending += file.substr(0, n);
         file.remove_prefix(n);
-        const std::string_view t = ChooseTerminator(pending);
+        std::string t;
+        for (const char* pattern : {"\r\n", "\n\r", "\n", "\r"}) {
+            if (pending.find(pattern) != std::string::npos) {
+                t = pattern;
+                break;
+            }
+        }
         if (t.empty()) continue;
         for (;;) {
             const std::size_t at = pending.find(t);
@@ -57,7 +63,7 @@ Lines SplitInChunks(std::string_view file, const std::vector<std::size_t>& chunk
     return lines;
 }
 
-const std::string kCr = "\xAB", kLf = "\xAC";
+const std::string kCr = "\r", kLf = "\n";
 
 TEST(SplitMessageFile, SegmentsKeepTheirTerminators) {
     const struct {
@@ -74,18 +80,18 @@ TEST(SplitMessageFile, SegmentsKeepTheirTerminators) {
         // A last segment without terminator.
         {"A|1\r\nB|2", {"A|1" + kCr + kLf, "B|2"}},
         // A framed message: the CR, FS, CR after the last segment stay on its line.
-        {"\x0BMSH|1\rPID|2\r\x1C\r", {"\x87MSH|1" + kCr, "PID|2" + kCr + "\xB6" + kCr}},
+        {"\x0BMSH|1\rPID|2\r\x1C\r", {"\x0BMSH|1" + kCr, "PID|2" + kCr + "\x1C" + kCr}},
         // Two framed messages: FS CR between them forms a line of its own.
         {"\x0BMSH|1\rPID|2\r\x1C\r\x0BMSH|3\rPID|4\r\x1C\r",
-         {"\x87MSH|1" + kCr, "PID|2" + kCr, "\xB6" + kCr, "\x87MSH|3" + kCr,
-          "PID|4" + kCr + "\xB6" + kCr}},
-        // Marker bytes as data cut the segment when their pattern is the terminator.
-        {"A|x\xABy\rB|2\rC|3\r", {"A|x" + kCr, "y" + kCr, "B|2" + kCr, "C|3" + kCr}},
+         {"\x0BMSH|1" + kCr, "PID|2" + kCr, "\x1C" + kCr, "\x0BMSH|3" + kCr,
+          "PID|4" + kCr + "\x1C" + kCr}},
+        // Bytes that look like markers are data: they never end a line.
+        {"A|x\xABy\xAC\rB|2\rC|3\r", {"A|x\xABy\xAC" + kCr, "B|2" + kCr, "C|3" + kCr}},
         // A NUL byte is data: kept in its line, nothing is dropped.
         {std::string("A|\0x\r\nB|2\r\nC|3\r\n", 16),
          {std::string("A|\0x", 4) + kCr + kLf, "B|2" + kCr + kLf, "C|3" + kCr + kLf}},
-        // Form feeds show as markers.
-        {"A|\f\rB|2\r", {"A|\x86" + kCr, "B|2" + kCr}},
+        // Form feeds are kept as they are.
+        {"A|\f\rB|2\r", {"A|\f" + kCr, "B|2" + kCr}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SplitMessageFile(c.file), c.lines) << ToMarkers(c.file);
@@ -114,7 +120,7 @@ TEST(SplitMessageFile, LongSegmentsAndPieceBoundaries) {
     for (int i = 0; i < 3000; ++i) {
         const std::string seg = "OBX|" + std::to_string(i);
         file += seg + "\r";
-        expected.push_back(ToMarkers(seg + "\r"));
+        expected.push_back(seg + "\r");
     }
     EXPECT_EQ(SplitMessageFile(file), expected);
 }
@@ -129,7 +135,7 @@ TEST(SplitMessageFile, MatchesTheStraightforwardSplitting) {
         std::string("abcdefghijklmnopqrstuvwxyz0123456789\n", 37),
         std::string("abcdefghijklmnopqrstuvwxyz0123456789\r\n\x0B\x1C\f", 41),
     };
-    // The largest files span several of the blocks in which the loader converts raw bytes.
+    // The largest files span several of the blocks in which the loader takes bytes.
     const std::size_t lengths[] = {0,     1,     2,     3,     4,      5,     7,
                                    10,    40,    7998,  7999,  8000,   8001,  16000,
                                    24100, 65535, 65536, 65537, 140000, 200003};

@@ -49,14 +49,6 @@ TEST(Markers, EveryOtherByteStaysInBothDirections) {
     EXPECT_EQ(ToMarkers(zeros), zeros);
 }
 
-TEST(Markers, AppendKeepsWhatWasThere) {
-    std::string out = "\r";
-    AppendToMarkers(out, "x\r");
-    EXPECT_EQ(out, "\rx\xAB");
-    AppendFromMarkers(out, "\xAC");
-    EXPECT_EQ(out, "\rx\xAB\n");
-}
-
 TEST(ChooseTerminator, PriorityDependsOnlyOnWhichPatternsOccur) {
     const std::string crLf = "\xAB\xAC", lfCr = "\xAC\xAB", lf = "\xAC", cr = "\xAB";
     const struct {

@@ -153,7 +153,7 @@ TEST_F(MessageFileIoTest, WriteReplacesTheFileAndKeepsItsPermissions) {
     const std::string path = Make("a.hl7", "old contents, longer than the new ones\r\n");
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     MessageView view;
-    Fill(view, {"MSH|1\xAB\xAC", "", "PID|\x86|\xAB\xAC"});
+    Fill(view, {"MSH|1\r\n", "", "PID|\f|\r\n"});
     const FileResult result = WriteMessageFile(path, view);
     EXPECT_TRUE(result.ok) << result.error;
     EXPECT_EQ(Contents(path), "MSH|1\r\nPID|\f|\r\n");
@@ -165,7 +165,7 @@ TEST_F(MessageFileIoTest, WriteReplacesTheFileAndKeepsItsPermissions) {
     view.Clear();
     EXPECT_TRUE(WriteMessageFile(path, view).ok);
     EXPECT_EQ(Contents(path), "");
-    Fill(view, {"new\xAB"});
+    Fill(view, {"new\r"});
     EXPECT_TRUE(WriteMessageFile(PathOf("new.hl7"), view).ok);
     EXPECT_EQ(Contents(PathOf("new.hl7")), "new\r");
 }
@@ -175,7 +175,7 @@ TEST_F(MessageFileIoTest, ASymbolicLinkStaysAndItsTargetGetsTheBytes) {
     const std::string target = Make("data/target.hl7", "old");
     fs::create_symlink("data/target.hl7", folder_ / "link.hl7");
     MessageView view;
-    Fill(view, {"MSH|new\xAB"});
+    Fill(view, {"MSH|new\r"});
     const FileResult result = WriteMessageFile(PathOf("link.hl7"), view);
     EXPECT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder_ / "link.hl7")));
@@ -187,7 +187,7 @@ TEST_F(MessageFileIoTest, ASymbolicLinkStaysAndItsTargetGetsTheBytes) {
 TEST_F(MessageFileIoTest, AFailedWriteLeavesTheFileAsItWas) {
     const std::string path = Make("a.hl7", "original\r");
     MessageView view;
-    Fill(view, {"replacement\xAB"});
+    Fill(view, {"replacement\r"});
     for (WriteFault fault : {WriteFault::Create, WriteFault::Write, WriteFault::Rename}) {
         SetWriteFaultForTesting(fault);
         const FileResult result = WriteMessageFile(path, view);

@@ -30,17 +30,32 @@ TEST(JoinForSave, LoadingThenSavingGivesTheFileBack) {
     }
 }
 
-TEST(JoinForSave, LinesGoBackToBackWithMarkersTurnedBack) {
+TEST(JoinForSave, LinesGoBackToBackAsTheyStand) {
     MessageView view;
-    view.AppendLine("MSH|1\xAB");
+    view.AppendLine("MSH|1\r");
     view.AppendLine("");
-    view.AppendLine("PID|\x86\xAC\xAB\x87\xB6");
+    view.AppendLine("PID|\f\n\r\v\x1C");
     EXPECT_EQ(JoinForSave(view), "MSH|1\rPID|\f\n\r\v\x1C");
-    // Marker bytes that were data in the file come back as control bytes.
+    // Bytes that look like markers are data and are written as they are.
     Load(view, "A|\xAB|\xB6\n");
-    EXPECT_EQ(JoinForSave(view), "A|\r|\x1C\n");
+    EXPECT_EQ(JoinForSave(view), "A|\xAB|\xB6\n");
     view.Clear();
     EXPECT_EQ(JoinForSave(view), "");
+}
+
+// A UTF-8 name whose bytes hold marker values: "Zoë" is 5A 6F C3 AB, "Schröder" holds C3 B6.
+TEST(JoinForSave, UnicodeTextWithMarkerValuedBytesStaysOneLineAndComesBack) {
+    const std::string file =
+        "MSH|^~\\&|||||||ADT^A01|1|P|2.5|||||||UNICODE UTF-8\r"
+        "PID|1||42||Zo\xC3\xAB^Schr\xC3\xB6"
+        "der||19700101|F\r";
+    MessageView view;
+    Load(view, file);
+    ASSERT_EQ(view.LineCount(), 2);
+    EXPECT_EQ(view.Line(1),
+              "PID|1||42||Zo\xC3\xAB^Schr\xC3\xB6"
+              "der||19700101|F\r");
+    EXPECT_EQ(JoinForSave(view), file);
 }
 
 }  // namespace

@@ -23,9 +23,10 @@ Lines LinesOf(const MessageView& view) {
     return lines;
 }
 
-// Each case starts from lines "abc", "", "de" (offsets: abc 0-3, break 3-4, empty line 5,
-// break 5-6, de 7-9) with the selection anchor..caret, applies one edit, then checks the text and
-// the caret, undoes (text and selection as before) and redoes (text and caret as after).
+// Each case starts from three segments as a file of CR-ended segments loads: "ab\r", "\r", "de"
+// (offsets: a 0, b 1, CR 2, line end 3, break 3-4; CR 5, line end 6, break 6-7; d 8, e 9, end 10)
+// with the selection anchor..caret, applies one edit, then checks the text and the caret, undoes
+// (text and selection as before) and redoes (text and caret as after).
 struct EditCase {
     const char* name;
     Offset anchor, caret;  // set with SetSelStart/SetSelLength when anchor <= caret
@@ -38,7 +39,7 @@ class MessageViewEdit : public testing::TestWithParam<EditCase> {};
 
 TEST_P(MessageViewEdit, AppliesUndoesAndRedoes) {
     const EditCase& c = GetParam();
-    const Lines before = {"abc", "", "de"};
+    const Lines before = {"ab\r", "\r", "de"};
     MessageView view = ViewOf(before);
     view.SetSelStart(c.anchor);
     view.SetSelLength(c.caret - c.anchor);
@@ -76,28 +77,98 @@ const auto Enter = [](MessageView& v) { v.SplitLine(); };
 INSTANTIATE_TEST_SUITE_P(
     Table, MessageViewEdit,
     testing::Values(
-        EditCase{"TypeInLine", 1, 1, Insert("X"), {"aXbc", "", "de"}, 2},
-        EditCase{"TypeBytesThatLookLikeBreaks", 9, 9, Insert("\r\n"), {"abc", "", "de\r\n"}, 11},
-        EditCase{"TypeOverSelectionAcrossBreaks", 1, 8, Insert("Z"), {"aZe"}, 2},
-        EditCase{"TypeOverHalfABreakKeepsTheBreak", 2, 4, Insert("Z"), {"abZ", "", "de"}, 3},
-        EditCase{"TypeIntoEmptyLine", 5, 5, Insert("q"), {"abc", "q", "de"}, 6},
-        EditCase{"EnterMidLine", 1, 1, Enter, {"a", "bc", "", "de"}, 3},
-        EditCase{"EnterAtEnd", 9, 9, Enter, {"abc", "", "de", ""}, 11},
-        EditCase{"PasteLines", 8, 8, Replace({"1", "", "2"}), {"abc", "", "d1", "", "2e"}, 14},
-        EditCase{"PasteOverAll", 0, 9, Replace({"x", "y"}), {"x", "y"}, 4},
-        EditCase{"ReplaceWithNothing", 0, 9, Replace({}), {""}, 0},
-        EditCase{"BackspaceByte", 2, 2, Backspace, {"ac", "", "de"}, 1},
-        EditCase{"BackspaceJoinsLines", 7, 7, Backspace, {"abc", "de"}, 5},
-        EditCase{"BackspaceAtTextStart", 0, 0, Backspace, {"abc", "", "de"}, 0},
-        EditCase{"BackspaceInsideBreakActsAtLineEnd", 4, 4, Backspace, {"ab", "", "de"}, 2},
-        EditCase{"BackspaceSelection", 1, 6, Backspace, {"a", "de"}, 1},
-        EditCase{"DeleteByte", 7, 7, Delete, {"abc", "", "e"}, 7},
-        EditCase{"DeleteJoinsLines", 3, 3, Delete, {"abc", "de"}, 3},
-        EditCase{"DeleteInsideBreakActsAtLineEnd", 4, 4, Delete, {"abc", "de"}, 3},
-        EditCase{"DeleteAtTextEnd", 9, 9, Delete, {"abc", "", "de"}, 9},
-        EditCase{"DeleteSelection", 3, 7, Delete, {"abcde"}, 3},
-        EditCase{"DeleteHalfBreakSelectionDeletesNothing", 3, 4, Delete, {"abc", "", "de"}, 3}),
+        EditCase{"TypeInLine", 1, 1, Insert("X"), {"aXb\r", "\r", "de"}, 2},
+        EditCase{"TypeAfterTerminatorGoesBeforeIt", 3, 3, Insert("X"), {"abX\r", "\r", "de"}, 3},
+        EditCase{"TypeIntoLineOfOnlyATerminator", 5, 5, Insert("q"), {"ab\r", "q\r", "de"}, 6},
+        EditCase{"TypeBytesThatLookLikeMarkers",
+                 9,
+                 9,
+                 Insert("\xAB\xAC"),
+                 {"ab\r", "\r",
+                  "d\xAB\xAC"
+                  "e"},
+                 11},
+        EditCase{
+            "TypedLineEndsMakeSegments", 10, 10, Insert("x\ny"), {"ab\r", "\r", "dex\r", "y"}, 15},
+        EditCase{"TypeOverSelectionAcrossBreaks", 1, 9, Insert("Z"), {"aZe"}, 2},
+        EditCase{"TypeOverATerminatorJoinsTheLines", 2, 4, Insert("Z"), {"abZ\r", "de"}, 3},
+        EditCase{"EnterMidLine", 1, 1, Enter, {"a\r", "b\r", "\r", "de"}, 4},
+        EditCase{
+            "EnterAfterTerminatorAddsALineOfItAlone", 3, 3, Enter, {"ab\r", "\r", "\r", "de"}, 5},
+        EditCase{
+            "EnterAtEndTakesTheTerminatorAbove", 10, 10, Enter, {"ab\r", "\r", "de\r", ""}, 13},
+        EditCase{
+            "PasteLines", 8, 8, Replace({"1", "", "2"}), {"ab\r", "\r", "1\r", "\r", "2de"}, 16},
+        EditCase{"PasteOverAll", 0, 10, Replace({"x", "y"}), {"x\r", "y"}, 5},
+        EditCase{"ReplaceWithNothing", 0, 10, Replace({}), {""}, 0},
+        EditCase{"BackspaceByte", 2, 2, Backspace, {"a\r", "\r", "de"}, 1},
+        EditCase{"BackspaceAtLineStartTakesTheTerminator", 8, 8, Backspace, {"ab\r", "de"}, 5},
+        EditCase{"BackspaceAfterTerminatorJoins", 3, 3, Backspace, {"ab\r", "de"}, 2},
+        EditCase{"BackspaceAtTextStart", 0, 0, Backspace, {"ab\r", "\r", "de"}, 0},
+        EditCase{"BackspaceInsideBreakActsAtLineEnd", 4, 4, Backspace, {"ab\r", "de"}, 2},
+        EditCase{"BackspaceSelection", 1, 6, Backspace, {"ade"}, 1},
+        EditCase{"DeleteByte", 8, 8, Delete, {"ab\r", "\r", "e"}, 8},
+        EditCase{"DeleteTerminatorJoins", 2, 2, Delete, {"ab\r", "de"}, 2},
+        EditCase{"DeleteAtLineEndJoins", 3, 3, Delete, {"ab\r", "de"}, 2},
+        EditCase{"DeleteInsideBreakActsAtLineEnd", 4, 4, Delete, {"ab\r", "de"}, 2},
+        EditCase{"DeleteAtTextEnd", 10, 10, Delete, {"ab\r", "\r", "de"}, 10},
+        EditCase{"DeleteSelectionFromLineEnd", 3, 8, Delete, {"abde"}, 2},
+        EditCase{"DeleteHalfBreakSelectionDeletesNothing", 3, 4, Delete, {"ab\r", "\r", "de"}, 3}),
     [](const testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+
+// Two-byte terminators stay whole: nothing goes between their bytes, and taking one byte of them
+// takes both with the break.
+TEST(MessageViewEditing, TwoByteTerminatorsStayWhole) {
+    struct Case {
+        const char* name;
+        Lines before;
+        Offset caret;
+        std::function<void(MessageView&)> edit;
+        Lines after;
+    };
+    const auto type = [](std::string s) { return [s](MessageView& v) { v.InsertText(s); }; };
+    const Case cases[] = {
+        {"TypeBetweenCrAndLf", {"a\r\n", "b\r\n"}, 2, type("x"), {"ax\r\n", "b\r\n"}},
+        {"TypeBetweenLfAndCr", {"a\n\r", "b\n\r"}, 2, type("x"), {"ax\n\r", "b\n\r"}},
+        {"EnterWritesCrLf",
+         {"ab\r\n", "c"},
+         1,
+         [](MessageView& v) { v.SplitLine(); },
+         {"a\r\n", "b\r\n", "c"}},
+        {"EnterWritesLfCr",
+         {"ab\n\r"},
+         1,
+         [](MessageView& v) { v.SplitLine(); },
+         {"a\n\r", "b\n\r"}},
+        {"BackspaceAfterLfTakesBoth",
+         {"a\r\n", "b"},
+         3,
+         [](MessageView& v) { v.DeleteBackward(); },
+         {"ab"}},
+        {"DeleteLfAloneTakesBoth",
+         {"a\r\n", "b"},
+         2,
+         [](MessageView& v) { v.DeleteForward(); },
+         {"ab"}},
+        {"LastLineLosesItsTerminatorOnly",
+         {"a\r\n", "b\r\n"},
+         8,
+         [](MessageView& v) { v.DeleteBackward(); },
+         {"a\r\n", "b"}},
+        {"EnterInAnEmptyViewWritesCr", {}, 0, [](MessageView& v) { v.SplitLine(); }, {"\r", ""}},
+        {"PastedCrLfIsOneBreak", {"ab\n"}, 1, type("1\r\n2"), {"a1\n", "2b\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageView view = ViewOf(c.before);
+        view.SetSelStart(c.caret);
+        c.edit(view);
+        view.Check();
+        EXPECT_EQ(LinesOf(view), c.after);
+        view.Undo();
+        EXPECT_EQ(LinesOf(view), c.before);
+    }
+}
 
 TEST(MessageViewUndo, WalksEveryStepBackAndForth) {
     MessageView view = ViewOf({"MSH|1"});
@@ -107,10 +178,11 @@ TEST(MessageViewUndo, WalksEveryStepBackAndForth) {
     view.SplitLine();
     view.InsertText("PID");
     view.DeleteBackward();
-    const Lines final = {"MSH|12", "PI"};
+    const Lines final = {"MSH|12\r", "PI"};
     EXPECT_EQ(LinesOf(view), final);
 
-    const std::vector<Lines> history = {{"MSH|1"}, {"MSH|12"}, {"MSH|12", ""}, {"MSH|12", "PID"}};
+    const std::vector<Lines> history = {
+        {"MSH|1"}, {"MSH|12"}, {"MSH|12\r", ""}, {"MSH|12\r", "PID"}};
     for (auto it = history.rbegin(); it != history.rend(); ++it) {
         ASSERT_TRUE(view.Undo());
         view.Check();
@@ -129,7 +201,7 @@ TEST(MessageViewUndo, WalksEveryStepBackAndForth) {
     view.Undo();
     view.InsertText("X");
     EXPECT_FALSE(view.CanRedo());
-    EXPECT_EQ(LinesOf(view), (Lines{"MSH|12", "PIDX"}));
+    EXPECT_EQ(LinesOf(view), (Lines{"MSH|12\r", "PIDX"}));
 }
 
 // How many Undo calls take each edit sequence back to the start: a run of typed bytes is one.
@@ -161,7 +233,7 @@ TEST(MessageViewUndo, ARunOfTypingIsUndoneAtOnce) {
         {"BreakBetween",
          [&](MessageView& v) { type(v, "a"), v.SplitLine(), type(v, "b"); },
          3,
-         {"MSH|a", "b"}},
+         {"MSH|a\r", "b"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,8 +295,8 @@ TEST(MessageViewEditing, LongestLineFollowsEdits) {
     MessageView view = ViewOf({"abcdef", "xy"});
     EXPECT_EQ(view.LongestLineLength(), 6);
     view.SetSelStart(3);
-    view.SplitLine();  // "abc", "def", "xy"
-    EXPECT_EQ(view.LongestLineLength(), 3);
+    view.SplitLine();  // "abc\r", "def", "xy"
+    EXPECT_EQ(view.LongestLineLength(), 4);
     view.SetSelStart(view.TextEnd());
     view.InsertText("1234");
     EXPECT_EQ(view.LongestLineLength(), 6);

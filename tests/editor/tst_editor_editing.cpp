@@ -107,19 +107,25 @@ private slots:
         row("type over a selection", {"PID|SMITH"}, 4, 9, {Type("JONES")}, {"PID|JONES"}, 9);
         row("type into an empty view", {}, 0, 0, {Type("MSH")}, {"MSH"}, 3);
         row("Backspace deletes a byte", {"abc"}, 2, 2, {Key(Qt::Key_Backspace)}, {"ac"}, 1);
-        row("Backspace at a line start joins", {"ab", "cd"}, 4, 4, {Key(Qt::Key_Backspace)},
-            {"abcd"}, 2);
+        row("Backspace at a line start takes the terminator", {"ab\r", "cd"}, 5, 5,
+            {Key(Qt::Key_Backspace)}, {"abcd"}, 2);
         row("Backspace at the start does nothing", {"ab"}, 0, 0, {Key(Qt::Key_Backspace)}, {"ab"},
             0);
         row("Delete deletes a byte", {"abc"}, 1, 1, {Key(Qt::Key_Delete)}, {"ac"}, 1);
-        row("Delete at a line end joins", {"ab", "cd"}, 2, 2, {Key(Qt::Key_Delete)}, {"abcd"}, 2);
-        row("Delete a selection over a break", {"ab", "cd"}, 1, 5, {Key(Qt::Key_Delete)}, {"ad"},
+        row("Delete at a line end joins", {"ab\r", "cd"}, 3, 3, {Key(Qt::Key_Delete)}, {"abcd"}, 2);
+        row("Delete a selection over a break", {"ab\r", "cd"}, 1, 6, {Key(Qt::Key_Delete)}, {"ad"},
             1);
-        row("Enter splits the line", {"abcd"}, 2, 2, {Key(Qt::Key_Return)}, {"ab", "cd"}, 4);
+        row("Enter splits the line with a terminator", {"abcd"}, 2, 2, {Key(Qt::Key_Return)},
+            {"ab\r", "cd"}, 5);
         row("keypad Enter replaces the selection", {"abcd"}, 1, 3,
-            {Key(Qt::Key_Enter, Qt::KeypadModifier)}, {"a", "d"}, 3);
+            {Key(Qt::Key_Enter, Qt::KeypadModifier)}, {"a\r", "d"}, 4);
         row("Enter at the end adds a line", {"ab"}, 2, 2, {Key(Qt::Key_Return), Type("c")},
-            {"ab", "c"}, 5);
+            {"ab\r", "c"}, 6);
+        row("End, Enter and typing add a segment", {"MSH|1\r\n", "PID|2\r\n"}, 0, 0,
+            {Key(Qt::Key_End), Key(Qt::Key_Return), Type("NTE|1|x")},
+            {"MSH|1\r\n", "NTE|1|x\r\n", "PID|2\r\n"}, 16);
+        row("typing after a terminator goes before it", {"ab\r\n"}, 4, 4, {Type("c")}, {"abc\r\n"},
+            3);
         row("Ctrl+Backspace deletes the word before", {"PID|SMITH"}, 9, 9,
             {Key(Qt::Key_Backspace, Qt::ControlModifier)}, {"PID|"}, 4);
         row("Tab is left to focus handling", {"ab"}, 1, 1, {Key(Qt::Key_Tab)}, {"ab"}, 1);
@@ -148,16 +154,24 @@ private slots:
     void typedTextIsMappedToWindows1252() {
         auto editor = ShowEditor({""});
         QVERIFY(editor);
-        TypeUnicode(*editor, QString::fromUtf8("\u00E9\u20AC\u2020"));  // é € †
-        TypeUnicode(*editor, QString::fromUtf8("\u0394"));              // Δ has no byte
+        QStringList notices;
+        connect(editor.get(), &MessageEditor::notice,
+                [&notices](const QString& message) { notices << message; });
+        TypeUnicode(*editor, QString::fromUtf8("\u00E9\u20AC\u2020\u00AB"));  // é € † «
+        QVERIFY(notices.isEmpty());
+        TypeUnicode(*editor, QString::fromUtf8("\u0394"));  // Δ has no byte
+        QCOMPARE(notices, QStringList{QString::fromUtf8(
+                              "Nothing changed: \u201C\u0394\u201D (U+0394) cannot be stored in "
+                              "Windows-1252.")});
         QInputMethodEvent composed;
         composed.setCommitString(QString::fromUtf8("\u00FC"));  // ü from an input method
         QApplication::sendEvent(editor.get(), &composed);
-        QCOMPARE(LineOf(*editor, 0), std::string("\xE9\x80\x86?\xFC"));
+        // « is data: the byte 0xAB, not a segment end.
+        QCOMPARE(AllLines(*editor), Lines{std::string("\xE9\x80\x86\xAB\xFC")});
     }
 
     void undoAndRedoEveryEdit() {
-        const Lines original = {"MSH|^~\\&", "PID|1"};
+        const Lines original = {"MSH|^~\\&\r", "PID|1"};
         auto editor = ShowEditor(original);
         QVERIFY(editor);
         int edits = 0;
@@ -165,12 +179,12 @@ private slots:
         editor->setSelStart(editor->view().TextEnd());
         Run(*editor, {Type("|x"), Key(Qt::Key_Return), Type("PV1"), Key(Qt::Key_Backspace),
                       Key(Qt::Key_Home, Qt::ControlModifier), Key(Qt::Key_Delete)});
-        const Lines edited = {"SH|^~\\&", "PID|1|x", "PV"};
+        const Lines edited = {"SH|^~\\&\r", "PID|1|x\r", "PV"};
         QCOMPARE(AllLines(*editor), edited);
         QVERIFY(edits >= 5);
 
         QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);  // the Delete comes back
-        QCOMPARE(LineOf(*editor, 0), std::string("MSH|^~\\&"));
+        QCOMPARE(LineOf(*editor, 0), std::string("MSH|^~\\&\r"));
         QCOMPARE(editor->view().Caret(), 0);
         for (int i = 0; i < 20 && editor->view().CanUndo(); ++i) {
             QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
@@ -185,11 +199,13 @@ private slots:
         editor->view().Check();
     }
 
+    // Terminators at line ends and their breaks are copied as line breaks, other control bytes as
+    // themselves, marker-valued data as its character.
     void copiesUnicodeWithPlatformLineBreaks() {
-        auto editor = ShowEditor({"MSH|^~\\&|\xAB", "PID|\x86\xE9"});
+        auto editor = ShowEditor({"MSH|^~\\&|\r\n", "PID|\f\xE9\xAB\r\n"});
         QVERIFY(editor);
         QClipboard* clipboard = QGuiApplication::clipboard();
-        const QString expected = QString::fromUtf8("MSH|^~\\&|\u00AB\nPID|\u2020\u00E9");
+        const QString expected = QString::fromUtf8("MSH|^~\\&|\nPID|\f\u00E9\u00AB\n");
         QTest::keyClick(editor.get(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(editor.get(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboard->text(), expected);
@@ -202,18 +218,45 @@ private slots:
     void pasteSplitsAtEveryKindOfLineBreak() {
         auto editor = ShowEditor({"XY"});
         QVERIFY(editor);
-        QGuiApplication::clipboard()->setText(QString::fromUtf8("a\r\nb\nc\rd\u00E9\u0394"));
+        QGuiApplication::clipboard()->setText(QString::fromUtf8("a\r\nb\nc\rd\u00E9"));
         editor->setSelStart(1);
         QTest::keyClick(editor.get(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(AllLines(*editor), (Lines{"Xa", "b", "c", "d\xE9?Y"}));
-        QCOMPARE(editor->view().Caret(), editor->view().LineStart(3) + 3);
+        QCOMPARE(AllLines(*editor), (Lines{"Xa\r", "b\r", "c\r", "d\xE9Y"}));
+        QCOMPARE(editor->view().Caret(), editor->view().LineStart(3) + 2);
+
+        // Text with a character the encoding has no byte for changes nothing.
+        QStringList notices;
+        connect(editor.get(), &MessageEditor::notice,
+                [&notices](const QString& message) { notices << message; });
+        QGuiApplication::clipboard()->setText(QString::fromUtf8("x\u4E2D"));
+        QTest::keyClick(editor.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(AllLines(*editor), (Lines{"Xa\r", "b\r", "c\r", "d\xE9Y"}));
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices.front().contains(QStringLiteral("U+4E2D")));
 
         QGuiApplication::clipboard()->setText(QStringLiteral("Z"));
         editor->select(0, 2);  // "Xa"
         QTest::keyClick(editor.get(), Qt::Key_Insert, Qt::ShiftModifier);
-        QCOMPARE(LineOf(*editor, 0), std::string("Z"));
+        QCOMPARE(LineOf(*editor, 0), std::string("Z\r"));
         QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);  // one step undoes a paste
-        QCOMPARE(LineOf(*editor, 0), std::string("Xa"));
+        QCOMPARE(LineOf(*editor, 0), std::string("Xa\r"));
+    }
+
+    // Copy and paste between views of the same terminator, or into an empty one, is exact.
+    void copyAndPasteBetweenViewsKeepsEveryByte() {
+        const Lines segments = {"MSH|^~\\&|\x81\x8D|\r\n", "PID|1\r\n"};
+        auto source = ShowEditor(segments);
+        QVERIFY(source);
+        QTest::keyClick(source.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(source.get(), Qt::Key_C, Qt::ControlModifier);
+        auto empty = ShowEditor({});
+        QTest::keyClick(empty.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(AllLines(*empty), (Lines{segments[0], segments[1], ""}));
+        // Into a CR-only view the breaks take that view's terminator.
+        auto crOnly = ShowEditor({"A|1\r"});
+        crOnly->setSelStart(0);
+        QTest::keyClick(crOnly.get(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(AllLines(*crOnly), (Lines{"MSH|^~\\&|\x81\x8D|\r", "PID|1\r", "A|1\r"}));
     }
 
     void cutMovesTheSelectionToTheClipboard() {

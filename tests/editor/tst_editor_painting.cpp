@@ -70,15 +70,15 @@ private slots:
 
     void drawsMarkersAndPlaceholders_data() {
         QTest::addColumn<QByteArray>("byte");
-        QTest::newRow("CR marker «") << QByteArray("\xAB");
-        QTest::newRow("LF marker ¬") << QByteArray("\xAC");
-        QTest::newRow("FF marker †") << QByteArray("\x86");
-        QTest::newRow("VT marker ‡") << QByteArray("\x87");
-        QTest::newRow("FS marker ¶") << QByteArray("\xB6");
+        QTest::newRow("CR as «") << QByteArray("\r");
+        QTest::newRow("LF as ¬") << QByteArray("\n");
+        QTest::newRow("FF as †") << QByteArray("\f");
+        QTest::newRow("VT as ‡") << QByteArray("\v");
+        QTest::newRow("FS as ¶") << QByteArray("\x1C");
+        QTest::newRow("data «") << QByteArray("\xAB");
+        QTest::newRow("data ¶") << QByteArray("\xB6");
         QTest::newRow("NUL") << QByteArray(1, '\0');
         QTest::newRow("SOH") << QByteArray("\x01");
-        QTest::newRow("bare LF") << QByteArray("\n");
-        QTest::newRow("bare CR") << QByteArray("\r");
         QTest::newRow("tab") << QByteArray("\t");
         QTest::newRow("DEL") << QByteArray("\x7F");
         QTest::newRow("unassigned 0x81") << QByteArray("\x81");
@@ -114,7 +114,7 @@ private slots:
     void coloursFollowTheMessageDelimiters() {
         // The header declares # as field separator and $%*@ as the others; the next segment uses
         // them, so its | is plain text.
-        auto editor = ShowEditor({"MSH#$%*@#A\xAB", "PID#1$2|x"});
+        auto editor = ShowEditor({"MSH#$%*@#A\r", "PID#1$2|x\xAB"});
         QVERIFY(editor);
         editor->clearFocus();
         const QImage image = Render(*editor);
@@ -135,6 +135,7 @@ private slots:
             {pid + 3, CellRole::FieldSeparator},
             {pid + 5, CellRole::Delimiter},
             {pid + 7, CellRole::Text},
+            {pid + 9, CellRole::Text},  // a byte of the CR marker's value is text
         };
         for (const Expect& e : expected) {
             const QColor ink = StrongestInk(image, *editor, e.offset);
@@ -142,6 +143,13 @@ private slots:
                 DrawnIn(ink, colours.role(e.role)),
                 qPrintable(QStringLiteral("offset %1 drawn in %2").arg(e.offset).arg(ink.name())));
         }
+        // A marker stands on a faint box, so that it does not rely on colour alone; the data byte
+        // of the same glyph does not.
+        const auto corner = [&](Offset offset) {
+            return image.pixelColor(editor->cellRect(offset).topLeft() + QPoint(1, 1));
+        };
+        QVERIFY(corner(10) != colours.background);
+        QCOMPARE(corner(pid + 9), colours.background);
         // The roles differ in colour, or the checks above would prove nothing.
         QVERIFY(!DrawnIn(colours.role(CellRole::FieldSeparator), colours.role(CellRole::Text)));
         QVERIFY(!DrawnIn(colours.role(CellRole::Delimiter), colours.role(CellRole::Marker)));
@@ -185,7 +193,7 @@ private slots:
     void paintsTheVisibleColumnsOfAHugeLine() {
         const Offset middle = 5'000'000;
         std::string line(10'000'000, 'a');
-        line[middle] = '\x86';
+        line[middle] = '\f';
         auto editor = ShowEditor({line});
         QVERIFY(editor);
         editor->setSelStart(middle - 2);  // the caret in view, but not over the cells checked

@@ -38,15 +38,17 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QString>("roles");
         // t text, n segment name, f field separator, d other delimiter, m marker, p placeholder
-        QTest::newRow("header") << QByteArray("MSH|^~\\&|A\xAB\xAC") << "nnnfddddftmm";
+        QTest::newRow("header") << QByteArray("MSH|^~\\&|A\r\n") << "nnnfddddftmm";
         QTest::newRow("segment") << QByteArray("PID|1||A^B~C") << "nnnftfftdtdt";
-        QTest::newRow("framed header") << QByteArray("\x87MSH|^") << "mnnnfd";
+        QTest::newRow("framed header") << QByteArray("\vMSH|^") << "mnnnfd";
         QTest::newRow("lower case is no name") << QByteArray("pid|1") << "tttft";
         QTest::newRow("short line") << QByteArray("PI") << "tt";
         QTest::newRow("digits in a name") << QByteArray("ZP1|") << "nnnf";
         QTest::newRow("a digit first is no name") << QByteArray("065  A") << "tttttt";
-        QTest::newRow("controls") << QByteArray("A\x01\x7F\x81\n\r\t ", 8) << "tppppppt";
-        QTest::newRow("file separator marker") << QByteArray("\xB6") << "m";
+        QTest::newRow("controls") << QByteArray("A\x01\x7F\x81\n\r\t ", 8) << "tpppmmpt";
+        QTest::newRow("file separator") << QByteArray("\x1C") << "m";
+        // Bytes of the same values as the markers are text.
+        QTest::newRow("marker-valued data") << QByteArray("\xAB\xAC\x86\x87\xB6") << "ttttt";
     }
     void classifiesCells() {
         QFETCH(QByteArray, line);
@@ -56,8 +58,8 @@ private slots:
 
     void classifiesAPartByItsColumns() {
         QCOMPARE(Classify("PID|1^2", Delimiters{}, 3, 3), QString("ftd"));
-        QCOMPARE(Classify("\x87PID|1", Delimiters{}, 2, 3), QString("nnf"));  // inside the name
-        QCOMPARE(Classify("PID", Delimiters{}, 5, 4), QString());             // past the end
+        QCOMPARE(Classify("\vPID|1", Delimiters{}, 2, 3), QString("nnf"));  // inside the name
+        QCOMPARE(Classify("PID", Delimiters{}, 5, 4), QString());           // past the end
         std::string huge(100'000, 'x');
         huge.replace(0, 4, "OBX|");
         huge[50'001] = '^';
@@ -76,7 +78,7 @@ private slots:
         QCOMPARE(delimiters.field, '#');
         QCOMPARE(delimiters.others, std::string("$%*@"));
         QVERIFY(
-            ReadHeaderDelimiters("\x87"
+            ReadHeaderDelimiters("\v"
                                  "BHS|^~|x",
                                  delimiters));  // fewer than four
         QCOMPARE(delimiters.field, '|');
@@ -87,8 +89,8 @@ private slots:
         QVERIFY(ReadHeaderDelimiters("MSH#$%*@", delimiters));
         QCOMPARE(Classify("OBX#1$2|3", delimiters, 0, 9), QString("nnnftdttt"));
 
-        // Four framing markers before the name: the whole header still lies in a line's head.
-        const std::string framed = "\x87\x87\x87\x87MSH!@$%*!APP" + std::string(1000, 'x');
+        // Four framing bytes before the name: the whole header still lies in a line's head.
+        const std::string framed = "\v\v\v\vMSH!@$%*!APP" + std::string(1000, 'x');
         QVERIFY(ReadHeaderDelimiters(framed.substr(0, kLineHeadLength), delimiters));
         QCOMPARE(delimiters.field, '!');
         QCOMPARE(delimiters.others, std::string("@$%*"));

@@ -1,9 +1,12 @@
 #pragma once
 
 // A plain list of lines that does every message view edit the slow, obvious way: the reference
-// that the randomized tests and the edit fuzzer hold MessageView to.
+// that the randomized tests and the edit fuzzer hold MessageView to. Lines keep their segment
+// terminators: a break goes in after the terminator of its line, a deletion that touches a
+// terminator or a break takes both.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/message_view.h"
@@ -49,6 +52,60 @@ struct LinesModel {
         return Count() == 0 || x <= Start(LineOf(x)) + Size(LineOf(x)) ? x : x + 1;
     }
 
+    // The final CR LF, LF CR, LF or CR of a line.
+    static std::string TerminatorOf(const std::string& line) {
+        for (const char* t : {"\r\n", "\n\r", "\n", "\r"}) {
+            const std::string end(t);
+            if (line.size() >= end.size() &&
+                line.compare(line.size() - end.size(), end.size(), end) == 0)
+                return end;
+        }
+        return "";
+    }
+    Offset TerminatorStart(Offset i) const {
+        return Start(i) + Size(i) - static_cast<Offset>(TerminatorOf(now.lines[i]).size());
+    }
+    // A break typed at x ends its line with x's line's terminator, else the line above's, else CR.
+    std::string NewLineTerminator(Offset x) const {
+        if (Count() == 0) return "\r";
+        const Offset i = LineOf(x);
+        std::string t = TerminatorOf(now.lines[i]);
+        if (t.empty() && i > 0) t = TerminatorOf(now.lines[i - 1]);
+        return t.empty() ? "\r" : t;
+    }
+    // Every line whose terminator or following break overlaps from..to loses both.
+    std::pair<Offset, Offset> Widen(Offset from, Offset to) const {
+        Offset a = from, b = to;
+        for (Offset i = 0; i < Count(); ++i) {
+            const Offset t = TerminatorStart(i);
+            const Offset end = i + 1 < Count() ? Start(i + 1) : Start(i) + Size(i);
+            if (t < end && std::max(from, t) < std::min(to, end)) {
+                a = std::min(a, t);
+                b = std::max(b, end);
+            }
+        }
+        return {a, b};
+    }
+    // The lines as they go in: split at CR LF, LF and CR, each break after the terminator.
+    static Lines Segments(const Lines& with, const std::string& terminator) {
+        Lines out;
+        for (const std::string& element : with) {
+            out.emplace_back();
+            for (std::size_t i = 0; i < element.size(); ++i) {
+                const char c = element[i];
+                if (c != '\r' && c != '\n') {
+                    out.back() += c;
+                    continue;
+                }
+                if (c == '\r' && i + 1 < element.size() && element[i + 1] == '\n') ++i;
+                out.emplace_back();
+            }
+        }
+        if (out.empty()) out.emplace_back();
+        for (std::size_t k = 0; k + 1 < out.size(); ++k) out[k] += terminator;
+        return out;
+    }
+
     void Replace(Offset from, Offset to, Lines with) {
         if (with.empty()) with = {""};
         const bool typing = with.size() == 1 && with.front().size() == 1;
@@ -81,21 +138,31 @@ struct LinesModel {
         now = next;
     }
     void ReplaceSelection(const Lines& with) {
-        const Offset from = Forward(std::min(now.anchor, now.caret));
-        const Offset to = Back(std::max(now.anchor, now.caret));
-        Replace(std::min(from, to), to, with);
+        const Offset selFrom = Forward(std::min(now.anchor, now.caret));
+        const Offset selTo = Back(std::max(now.anchor, now.caret));
+        const Offset first = std::min(selFrom, selTo);
+        const Lines segments = Segments(with, NewLineTerminator(first));
+        auto [from, to] = Widen(first, selTo);
+        const bool inserts = segments.size() > 1 || !segments.front().empty();
+        if (from == to && inserts && Count() > 0) {
+            from = to = std::min(from, TerminatorStart(LineOf(from)));
+        }
+        Replace(from, to, segments);
     }
     void DeleteBackward() {
         if (now.anchor != now.caret) return ReplaceSelection({""});
         const Offset at = Back(now.caret);
         if (at == 0) return;
-        Replace(at - (at == Start(LineOf(at)) ? 2 : 1), at, {""});
+        const auto [from, to] = Widen(at - (at == Start(LineOf(at)) ? 2 : 1), at);
+        Replace(from, to, {""});
     }
     void DeleteForward() {
         if (now.anchor != now.caret) return ReplaceSelection({""});
         const Offset at = Back(now.caret);
         if (at == End()) return;
-        Replace(at, at + (at == Start(LineOf(at)) + Size(LineOf(at)) ? 2 : 1), {""});
+        const auto [from, to] =
+            Widen(at, at + (at == Start(LineOf(at)) + Size(LineOf(at)) ? 2 : 1));
+        Replace(from, to, {""});
     }
     // Undo restores text and selection of before the step (the selection out of line breaks),
     // redo those of after it.

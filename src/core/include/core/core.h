@@ -6,6 +6,7 @@
 #include "core/caret.h"
 #include "core/click_times.h"
 #include "core/dictionary.h"
+#include "core/hl7_definitions.h"
 #include "core/markers.h"
 #include "core/message_file.h"
 #include "core/message_file_io.h"

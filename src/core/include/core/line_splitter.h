@@ -9,17 +9,8 @@
 
 namespace segvane::core {
 
-// Cuts the raw bytes of a message file, arriving in chunks of any size, into the lines loading
-// shows. The file is taken in pieces (up to and including an LF byte, at most kMaxPieceBytes
-// bytes, or up to the end of the file); each piece is turned into markers and appended to the
-// pending text. After every piece the terminator is chosen from the whole pending text, and lines
-// are split off at its first occurrence for as long as at least three bytes of pending text follow
-// that occurrence's first byte. What is left at the end of the file is the last line. NUL bytes
-// are data.
-//
-// The result depends only on the bytes, never on how they are cut into chunks. The work is
-// linear in the file size: which terminator patterns occur in the pending text, and where first,
-// is kept up to date as the text grows and shrinks instead of being searched for afresh.
+// Cuts the bytes of a message file, arriving in chunks of any size, into lines by LineCutter's
+// rule, keeping a pending text of its own.
 class LineSplitter {
 public:
     // Receives each line as it is complete; the bytes stay valid only during the call.

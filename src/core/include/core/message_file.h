@@ -8,11 +8,12 @@ namespace segvane::core {
 
 class MessageView;
 
-// The lines that loading shows for a file of these bytes: control bytes as markers, one segment a
-// line, each line ending with its terminator's markers. NUL bytes are kept as data.
+// The lines that loading shows for a file of these bytes: one segment a line, each line keeping
+// its terminator's bytes at its end. Every byte is kept as it is, so JoinForSave of a view of these
+// lines gives the bytes back.
 std::vector<std::string> SplitMessageFile(std::string_view fileBytes);
 
-// The bytes File > Save writes: every line with its markers turned back, lines back to back.
+// The bytes File > Save writes: the lines back to back.
 std::string JoinForSave(const MessageView& view);
 
 }  // namespace segvane::core

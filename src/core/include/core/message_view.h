@@ -10,10 +10,12 @@
 
 namespace segvane::core {
 
-// The message as the editor holds it: a list of lines of single bytes (a line may hold any byte,
-// CR and LF included) and a selection. Offsets count every byte of every line plus two for every
-// line break, so the first offset of line i is the sum of (length + 2) over the lines before it.
-// Offsets start(i) + length(i) and start(i) + length(i) + 1 belong to line i.
+// The message as the editor holds it: a list of lines of the file's bytes and a selection. Every
+// line but the last normally ends with its segment's terminator (CR LF, LF CR, LF or CR), and
+// edits keep it so: a line break is never typed without a terminator before it, and a terminator
+// is never deleted without the break after it. Offsets count every byte of every line plus two for
+// every line break, so the first offset of line i is the sum of (length + 2) over the lines before
+// it. Offsets start(i) + length(i) and start(i) + length(i) + 1 belong to line i.
 //
 // Every function takes any offset or index: offsets are clamped to 0..TextEnd(), indexes past the
 // end read as an empty line. User edits and caret movements never leave a selection end inside a
@@ -58,9 +60,14 @@ public:
     Offset LineOfOffset(Offset x) const;
     Offset TextEnd() const;            // the last offset: after the last byte of the last line
     Offset LongestLineLength() const;  // for the horizontal scroll range
-    // The selected bytes, line breaks written as given. A break counts only when both of its
-    // offsets are selected: a selection end inside a break leaves that half break out.
-    std::string SelectedText(const char* lineBreak = "\r\n") const;
+    // The selected bytes as text: where the selection reaches into the terminator at a line's end
+    // or the line break after it, the two together are written as one lineBreak. Half a break
+    // alone is no text.
+    std::string SelectedText(std::string_view lineBreak = "\r\n") const;
+
+    // The bytes a line break typed at the selection is written with: the terminator of the
+    // selection's line, else of the line above, else CR.
+    std::string_view NewLineTerminator() const;
 
     // --- Selection (the message view operations) -----------------------------------------
     Offset SelStart() const;                   // smaller end of the selection
@@ -91,15 +98,18 @@ public:
 
     // --- Editing (each one undoable step) ------------------------------------------------
     // Replaces the selection with lines joined by line breaks (one element: no break; {"", ""}:
-    // a single break; none: deletes). The caret ends after the inserted text. A selection end
-    // inside a line break leaves that half break in place. Typing into a view without lines
-    // makes its first line (and undoing that leaves no lines again). An edit that changes
-    // nothing records no step.
-    void ReplaceSelection(const std::vector<std::string>& lines);
+    // a single break; none: deletes); a CR LF, LF or CR inside an element is a break too. Every
+    // break is written as the terminator of the selection's line (else of the line above, else
+    // CR) followed by a line break, so each new line is a segment. Text put in at an offset
+    // inside or after a terminator goes before it. A deletion that touches a terminator or a line
+    // break removes both and joins the lines. The caret ends after the inserted text. Typing into
+    // a view without lines makes its first line (and undoing that leaves no lines again). An
+    // edit that changes nothing records no step. A terminator given here is written instead.
+    void ReplaceSelection(const std::vector<std::string>& lines, std::string_view terminator = {});
     void InsertText(std::string_view bytes);  // ReplaceSelection({bytes})
     void SplitLine();                         // ReplaceSelection({"", ""}): Enter
     // With a selection: deletes it. Else the byte or line break before (after) the caret, a
-    // caret inside a break counting as at its line's end.
+    // caret inside a break counting as at its line's end; with the rule above for terminators.
     void DeleteBackward();
     void DeleteForward();
     bool CanUndo() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,8 @@ std::string Windows1252ToUtf8(std::string_view bytes);
 // The Windows-1252 bytes for UTF-8 text (the inverse of the above); a character without a byte,
 // or a malformed sequence, becomes '?'.
 std::string Utf8ToWindows1252(std::string_view utf8);
+// The same, for text that must be stored exactly: appends the bytes to out and gives nothing, or
+// stops at the first character without a byte (U+FFFD for a malformed sequence) and gives it.
+std::optional<char32_t> Utf8ToWindows1252Exact(std::string_view utf8, std::string& out);
 
 }  // namespace segvane::core
