@@ -7,10 +7,17 @@ namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
-// The first `delimiter` in [from, to) of the text, or kNone.
+// The first `delimiter` in [from, to) of the text, or kNone. Most pieces are short: a plain loop
+// finds their end sooner than a call of memchr, which takes over for long ones.
 std::size_t Find(std::string_view text, char delimiter, std::size_t from, std::size_t to) {
-    const std::size_t hit = text.substr(from, to - from).find(delimiter);
-    return hit == kNone ? kNone : from + hit;
+    constexpr std::size_t kShort = 32;
+    const std::size_t shortEnd = std::min(to, from + kShort);
+    for (std::size_t at = from; at < shortEnd; ++at) {
+        if (text[at] == delimiter) return at;
+    }
+    if (shortEnd == to) return kNone;
+    const std::size_t hit = text.substr(shortEnd, to - shortEnd).find(delimiter);
+    return hit == kNone ? kNone : shortEnd + hit;
 }
 
 bool Holds(std::string_view text, const ByteRange& range, char delimiter) {

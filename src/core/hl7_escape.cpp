@@ -1,5 +1,7 @@
 #include "core/hl7_escape.h"
 
+#include <algorithm>
+
 namespace segvane::core {
 namespace {
 
@@ -68,6 +70,16 @@ std::string Unescape(std::string_view raw, const Delimiters& delimiters) {
     out.reserve(raw.size());
     AppendUnescaped(out, raw, delimiters);
     return out;
+}
+
+std::size_t SafeUnescapeCut(std::string_view raw, std::size_t at, char escape) {
+    if (at >= raw.size()) return raw.size();
+    // Escape characters pair up from the start, whatever the code between them.
+    if (std::count(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(at), escape) % 2 == 0) {
+        return at;
+    }
+    const std::size_t close = raw.find(escape, at);
+    return close == std::string_view::npos ? raw.size() : close + 1;
 }
 
 }  // namespace segvane::core

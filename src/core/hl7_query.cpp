@@ -93,14 +93,31 @@ bool Query::Selects(const Message& message) {
         bool equal = false;
         message.ForEachSelected(condition.path,
                                 [&](const Segment&, std::uint32_t, const Element& element) {
-                                    if (equal) return;
-                                    scratch_.clear();
-                                    message.AppendValue(scratch_, element);
-                                    equal = scratch_ == condition.value;
+                                    equal = equal || ValueEquals(message, element, condition.value);
                                 });
         if (equal != condition.equal) return false;
     }
     return true;
+}
+
+bool Query::ValueEquals(const Message& message, const Element& element, std::string_view value) {
+    std::size_t at = 0;
+    bool equal = true;
+    message.ForEachValuePiece(element, false, scratch_, [&](std::string_view piece) {
+        equal =
+            equal && piece.size() <= value.size() - at && value.substr(at, piece.size()) == piece;
+        at += equal ? piece.size() : 0;
+    });
+    return equal && at == value.size();
+}
+
+void Query::WriteValue(const Message& message, const Element& element, OutputBuffer& out) {
+    if (element.range.size() <= Message::kValuePieceBytes) {
+        message.AppendValue(out.Text(), element, options_.raw);
+        return;
+    }
+    message.ForEachValuePiece(element, options_.raw, scratch_,
+                              [&out](std::string_view piece) { out.Write(piece); });
 }
 
 void Query::Write(const MessageRecord& record, const Message& message, std::string_view label,
@@ -124,11 +141,11 @@ void Query::Write(const MessageRecord& record, const Message& message, std::stri
                                     AppendNumber(text, record.firstLine + segment.lineIndex);
                                     text += ':';
                                 }
-                                message.AppendValue(text, element, options_.raw);
+                                WriteValue(message, element, out);
                                 text += '\n';
                                 ++result.lines;
+                                out.MaybeFlush();
                             });
-    out.MaybeFlush();
 }
 
 }  // namespace segvane::core

@@ -44,19 +44,7 @@ std::size_t FramingPrefixLength(std::string_view line) {
 }
 
 LineKind KindOfLine(std::string_view line) {
-    // Most lines are ordinary segments: their first byte tells.
-    if (line.empty()) return LineKind::Other;
-    switch (line[0]) {
-        case 'M':
-        case 'F':
-        case 'B':
-        case kVt:
-        case kFs:
-        case kByteOrderMark[0]:
-            break;
-        default:
-            return LineKind::Other;
-    }
+    if (line.empty() || !MayStartHeaderLine(line[0])) return LineKind::Other;
     const std::string_view text = TextOf(line);
     if (HasHeaderName(text, "MSH")) return LineKind::MessageHeader;
     for (const std::string_view batch : {"FHS", "BHS", "BTS", "FTS"}) {

@@ -25,6 +25,20 @@ unsigned BreakMask(const char* p) {
 
 }  // namespace
 
+std::uint64_t LineBreakMask(const char* p) {
+#if defined(__SSE2__)
+    std::uint64_t mask = 0;
+    for (int block = 0; block < 4; ++block) {
+        mask |= static_cast<std::uint64_t>(BreakMask(p + 16 * block)) << (16 * block);
+    }
+    return mask;
+#else
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i) mask |= static_cast<std::uint64_t>(IsBreak(p[i])) << i;
+    return mask;
+#endif
+}
+
 const char* FindLineBreak(const char* begin, const char* end) {
     const char* p = begin;
 #if defined(__SSE2__)

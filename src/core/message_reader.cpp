@@ -58,25 +58,23 @@ void MessageReader::Finish() {
 
 void MessageReader::Scan(bool atEnd) {
     const char* const data = buffer_;
-    for (;;) {
-        const char* const cut = FindLineBreak(data + searched_, data + size_);
+    const bool done = ForEachLineBreak(data + searched_, data + size_, [&](const char* cut) {
         const std::size_t at = static_cast<std::size_t>(cut - data);
-        if (at == size_) {
-            searched_ = size_;
-            break;
-        }
+        if (at < lineStart_) return true;  // the LF of a CR LF
         std::size_t next = at + 1;
         if (*cut == '\r') {
             // Whether an LF follows is known only once the next byte is there.
             if (next == size_ && !atEnd) {
                 searched_ = at;
-                break;
+                return false;
             }
             if (next < size_ && data[next] == '\n') ++next;
         }
         TakeLine({lineStart_, at, next});
-        lineStart_ = searched_ = next;
-    }
+        lineStart_ = next;
+        return true;
+    });
+    if (done) searched_ = size_;
     if (atEnd) {
         if (lineStart_ < size_) TakeLine({lineStart_, size_, size_});
         if (inMessage_) HandOnMessage(size_);
@@ -85,7 +83,9 @@ void MessageReader::Scan(bool atEnd) {
 
 void MessageReader::TakeLine(const LineSpan& line) {
     ++lineNumber_;
-    const LineKind kind = KindOfLine({buffer_ + line.begin, line.end - line.begin});
+    const bool mayBeHeader = line.end > line.begin && MayStartHeaderLine(buffer_[line.begin]);
+    const LineKind kind =
+        mayBeHeader ? KindOfLine({buffer_ + line.begin, line.end - line.begin}) : LineKind::Other;
     if (kind == LineKind::Other) {
         if (inMessage_) {
             lines_.push_back({line.begin - front_, line.end - front_, line.next - front_});

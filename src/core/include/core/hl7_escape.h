@@ -16,4 +16,9 @@ void AppendUnescaped(std::string& out, std::string_view raw, const Delimiters& d
 
 std::string Unescape(std::string_view raw, const Delimiters& delimiters);
 
+// The first position at or after `at` (at most raw.size()) where a raw value can be cut so that
+// unescaping the two parts one after the other gives what unescaping it whole does: no escape
+// sequence is open there.
+std::size_t SafeUnescapeCut(std::string_view raw, std::size_t at, char escape);
+
 }  // namespace segvane::core

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/hl7_element.h"
+#include "core/hl7_escape.h"
 #include "core/hl7_path.h"
 #include "core/hl7_segment.h"
 #include "core/line_breaks.h"
@@ -39,6 +40,10 @@ public:
     template <typename F>
     void ForEachSelected(const Path& path, F&& f) const;
 
+    // The element a path selects in the first occurrence of its segment (or the one in
+    // brackets); absent when the message lacks it. Message::Value(Select(path)) reads a value.
+    Element Select(const Path& path) const;
+
     // What holds the byte at `offset` (clamped into the message): its segment, the segment's
     // occurrence, and every level down to the subcomponent.
     Location At(std::size_t offset) const;
@@ -47,8 +52,18 @@ public:
     // when absent. With `raw`, always as written.
     void AppendValue(std::string& out, const Element& element, bool raw = false) const;
     std::string Value(const Element& element, bool raw = false) const;
+    // The same value handed to f(std::string_view) in order, in pieces of about
+    // kValuePieceBytes (views of the message's bytes, or unescaped pieces held in `scratch`), so
+    // that a huge value is never held whole.
+    static constexpr std::size_t kValuePieceBytes = 64 * 1024;
+    template <typename F>
+    void ForEachValuePiece(const Element& element, bool raw, std::string& scratch, F&& f) const;
 
 private:
+    // Calls f(const LineSpan&, std::size_t index) for every line.
+    template <typename F>
+    void ForEachLine(F&& f) const;
+
     std::string_view bytes_;
     std::span<const LineSpan> lines_;  // empty: the lines are found while walking
     Delimiters delimiters_;
@@ -62,34 +77,71 @@ std::optional<ByteRange> MessageAround(std::string_view bytes, std::size_t offse
 
 // --- Template members -------------------------------------------------------------------------
 
+// Whether a line starts with a segment name; a plain loop, as names are short.
+inline bool StartsWithName(std::string_view line, std::string_view name) {
+    if (line.size() < name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (line[i] != name[i]) return false;
+    }
+    return true;
+}
+
 template <typename F>
-void Message::ForEachSegment(F&& f) const {
-    const auto visit = [&](const LineSpan& line, std::size_t index) {
-        Segment segment = SegmentOfLine(bytes_.substr(line.begin, line.end - line.begin),
-                                        line.begin, delimiters_.field);
-        segment.lineIndex = index;
-        f(static_cast<const Segment&>(segment));
-    };
+void Message::ForEachValuePiece(const Element& element, bool raw, std::string& scratch,
+                                F&& f) const {
+    std::string_view bytes = bytes_.substr(element.range.begin, element.range.size());
+    if (raw || !element.leaf) {
+        f(bytes);
+        return;
+    }
+    while (!bytes.empty()) {
+        const std::size_t cut = SafeUnescapeCut(bytes, kValuePieceBytes, delimiters_.escape);
+        scratch.clear();
+        AppendUnescaped(scratch, bytes.substr(0, cut), delimiters_);
+        f(std::string_view(scratch));
+        bytes.remove_prefix(cut);
+    }
+}
+
+template <typename F>
+void Message::ForEachLine(F&& f) const {
     if (!lines_.empty()) {
-        for (std::size_t i = 0; i < lines_.size(); ++i) visit(lines_[i], i);
+        for (std::size_t i = 0; i < lines_.size(); ++i) f(lines_[i], i);
         return;
     }
     for (std::size_t at = 0, index = 0; at < bytes_.size(); ++index) {
         const LineSpan line = LineAt(bytes_, at);
-        visit(line, index);
+        f(line, index);
         at = line.next;
     }
 }
 
 template <typename F>
+void Message::ForEachSegment(F&& f) const {
+    ForEachLine([&](const LineSpan& line, std::size_t index) {
+        Segment segment = SegmentOfLine(bytes_.substr(line.begin, line.end - line.begin),
+                                        line.begin, delimiters_.field);
+        segment.lineIndex = index;
+        f(static_cast<const Segment&>(segment));
+    });
+}
+
+template <typename F>
 void Message::ForEachSelected(const Path& path, F&& f) const {
     std::uint32_t occurrence = 0;
-    ForEachSegment([&](const Segment& segment) {
+    ForEachLine([&](const LineSpan& line, std::size_t index) {
+        const std::string_view bytes = bytes_.substr(line.begin, line.end - line.begin);
+        // Most lines hold another segment, and without framing bytes their start tells.
+        if (!bytes.empty() && !IsFramingByte(bytes[0]) && !StartsWithName(bytes, path.segment)) {
+            return;
+        }
+        Segment segment = SegmentOfLine(bytes, line.begin, delimiters_.field);
         if (segment.name != path.segment) return;
+        segment.lineIndex = index;
         ++occurrence;
         if (path.occurrence != 0 && occurrence != path.occurrence) return;
-        const Element element = SelectElement(segment, path, delimiters_);
-        f(segment, occurrence, element);
+        f(static_cast<const Segment&>(segment), occurrence,
+          SelectElement(segment, path, delimiters_));
     });
 }
 

@@ -12,6 +12,7 @@
 namespace segvane::core {
 
 class Message;
+struct Element;
 
 // A condition on a message: PATH=VALUE holds when one of the values the path selects in the
 // message (unescaped, one per occurrence of its segment, an absent element giving an empty one)
@@ -86,11 +87,13 @@ public:
 
 private:
     bool Selects(const Message& message);
+    bool ValueEquals(const Message& message, const Element& element, std::string_view value);
+    void WriteValue(const Message& message, const Element& element, OutputBuffer& out);
     void Write(const MessageRecord& record, const Message& message, std::string_view label,
                OutputBuffer& out, StreamResult& result);
 
     QueryOptions options_;
-    std::string scratch_;  // a value being compared, reused
+    std::string scratch_;  // a piece of a value being unescaped, reused
 };
 
 }  // namespace segvane::core

@@ -37,10 +37,21 @@ enum class LineKind { Other, MessageHeader, BatchSegment };
 // order marks, VT and FS bytes, in any order.
 std::size_t FramingPrefixLength(std::string_view line);
 
+// Whether a byte can start framing: VT, FS or the first byte of a byte order mark.
+constexpr bool IsFramingByte(char c) {
+    return c == '\x0B' || c == '\x1C' || c == '\xEF';
+}
+
 // The kind of a line, given its bytes without terminator. A
 // header name (MSH and the batch names) counts when the line holds just the name or the name is
 // followed by a byte that is no letter or digit: that byte is the field separator.
 LineKind KindOfLine(std::string_view line);
+
+// Whether a line that starts with this byte can be of another kind than LineKind::Other: the
+// quick test that spares most lines a call of KindOfLine.
+constexpr bool MayStartHeaderLine(char first) {
+    return first == 'M' || first == 'F' || first == 'B' || IsFramingByte(first);
+}
 
 // The encoding characters declared by a header line (MSH, FHS or BHS, framing bytes allowed),
 // the standard ones where the line declares none.

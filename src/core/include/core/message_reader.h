@@ -55,8 +55,6 @@ public:
     // with a new stream (numbers and offsets from the start).
     void Finish();
 
-    std::uint64_t LinesSeen() const { return lineNumber_; }
-
 private:
     void Scan(bool atEnd);
     void TakeLine(const LineSpan& line);

@@ -1,0 +1,238 @@
+// segvane-query as a user runs it: fixture files in a folder of their own, the program started
+// by the shell, its output, error output and exit status checked.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two messages, CR only: repetitions, escapes, two OBX in the first message.
+const std::string kA =
+    "MSH|^~\\&|S|F|R|F|20240101||ADT^A01|A1|P|2.5\r"
+    "PID|1||111~222||DOE^JOHN||19700101|M\r"
+    "OBX|1|TX|||x\\S\\y\r"
+    "OBX|2|TX|||second\r"
+    "MSH|^~\\&|S|F|R|F|20240101||ADT^A08|A2|P|2.5\r"
+    "PID|1||333||ROE^JANE||19800101|F\r";
+
+// A batch, CR LF, the message framed by VT and FS.
+const std::string kB =
+    "FHS|^~\\&\r\n"
+    "BHS|^~\\&\r\n"
+    "\x0BMSH|^~\\&|S|F|R|F|20240101||ORU^R01|B1|P|2.5\r\n"
+    "PID|1||444||POE^ANN||19900101|F\r\n"
+    "\x1C\r\n"
+    "BTS|1\r\n"
+    "FTS|1\r\n";
+const std::string kBMessage = kB.substr(kB.find('\x0B'), kB.find("BTS") - kB.find('\x0B'));
+
+// Custom delimiters, LF only, no PID.
+const std::string kC = "MSH*%$!@*S*F*R*F*2024**ADT%A01*C1*P*2.5\nEVN*A01\n";
+
+// The fixture files, in a folder of this process's own, removed at the end.
+class Fixtures {
+public:
+    Fixtures()
+        : folder_(fs::temp_directory_path() / ("segvane-query-test-" + std::to_string(getpid()))) {
+        fs::create_directories(folder_);
+        for (const auto& [name, bytes] : {std::pair{"a.hl7", kA}, {"b.hl7", kB}, {"c.hl7", kC}}) {
+            std::ofstream(folder_ / name, std::ios::binary) << bytes;
+        }
+    }
+    ~Fixtures() { fs::remove_all(folder_); }
+    const fs::path& Folder() const { return folder_; }
+
+private:
+    fs::path folder_;
+};
+
+const fs::path& Folder() {
+    static const Fixtures fixtures;
+    return fixtures.Folder();
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string Quoted(const std::string& argument) {
+    std::string quoted = "'";
+    for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program in the fixture folder with the given arguments, standard input from a
+// fixture file or empty.
+Result RunProgram(const std::vector<std::string>& arguments, const std::string& input = "") {
+    std::string command = "cd " + Quoted(Folder().string()) + " && " + SEGVANE_QUERY_PROGRAM;
+    for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    command += " <" + (input.empty() ? std::string("/dev/null") : Quoted(input));
+    command += " >out.txt 2>err.txt";
+    const int raw = std::system(command.c_str());
+    Result result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = ReadFile(Folder() / "out.txt");
+    result.err = ReadFile(Folder() / "err.txt");
+    return result;
+}
+
+struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+    std::string err = "";    // a part of the error output; empty: no error output at all
+    std::string input = "";  // the fixture on standard input
+};
+
+void Check(const Case& c) {
+    std::string line;
+    for (const std::string& argument : c.arguments) line += argument + " ";
+    SCOPED_TRACE(line);
+    const Result result = RunProgram(c.arguments, c.input);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out);
+    if (c.err.empty()) {
+        EXPECT_EQ(result.err, "");
+    } else {
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+    }
+}
+
+TEST(QueryProgram, PrintsTheValueAtAPathForEveryOccurrence) {
+    const Case cases[] = {
+        {{"PID-5.1", "a.hl7"}, 0, "DOE\nROE\n"},
+        {{"PID-5", "a.hl7"}, 0, "DOE^JOHN\nROE^JANE\n"},
+        {{"PID-3", "a.hl7"}, 0, "111~222\n333\n"},
+        {{"PID-3[2]", "a.hl7"}, 0, "222\n\n"},
+        {{"PID-99", "a.hl7"}, 0, "\n\n"},
+        {{"OBX-5", "a.hl7"}, 0, "x^y\nsecond\n"},
+        {{"--raw", "OBX-5", "a.hl7"}, 0, "x\\S\\y\nsecond\n"},
+        {{"OBX[2]-5", "a.hl7"}, 0, "second\n"},
+        {{"MSH-1", "c.hl7"}, 0, "*\n"},
+        {{"MSH-2", "c.hl7"}, 0, "%$!@\n"},
+        {{"MSH-9.2", "c.hl7"}, 0, "A01\n"},
+        {{"PID-5.1", "b.hl7"}, 0, "POE\n"},
+        {{"BHS-1", "b.hl7"}, 1, ""},
+        {{"ZZZ-1", "a.hl7"}, 1, ""},
+        {{"PID-5.1", "c.hl7"}, 1, ""},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST(QueryProgram, NumbersLinesAndNamesFiles) {
+    const Case cases[] = {
+        // Every line counts, batch segments and framing-only lines included.
+        {{"-n", "PID-5.1", "a.hl7"}, 0, "1:2:DOE\n2:6:ROE\n"},
+        {{"--line-number", "OBX-1", "a.hl7"}, 0, "1:3:1\n1:4:2\n"},
+        {{"-n", "PID-5.1", "b.hl7"}, 0, "1:4:POE\n"},
+        {{"PID-5.1", "a.hl7", "b.hl7", "c.hl7"}, 0, "a.hl7:DOE\na.hl7:ROE\nb.hl7:POE\n"},
+        {{"PID-5.1", "c.hl7", "b.hl7", "-n"}, 0, "b.hl7:1:4:POE\n"},
+        {{"MSH-10", "-"}, 0, "A1\nA2\n", "", "a.hl7"},
+        {{"MSH-10", "c.hl7", "-"},
+         0,
+         "c.hl7:C1\n(standard input):A1\n(standard input):A2\n",
+         "",
+         "a.hl7"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST(QueryProgram, WhereSelectsMessages) {
+    const Case cases[] = {
+        {{"--where", "PID-8=F", "PID-5.1", "a.hl7"}, 0, "ROE\n"},
+        {{"--where", "PID-8!=F", "PID-5.1", "a.hl7"}, 0, "DOE\n"},
+        {{"--where=PID-8=F", "--where", "PID-3=333", "PID-5", "a.hl7"}, 0, "ROE^JANE\n"},
+        {{"--where", "PID-8=F", "--where", "PID-3=111", "PID-5", "a.hl7"}, 1, ""},
+        // A field is compared whole; a repetition or an escaped value as it would print.
+        {{"--where", "PID-3=222", "MSH-10", "a.hl7"}, 1, ""},
+        {{"--where", "PID-3[2]=222", "MSH-10", "a.hl7"}, 0, "A1\n"},
+        {{"--where", "OBX-5=x^y", "MSH-10", "a.hl7"}, 0, "A1\n"},
+        {{"--where", "OBX-5=second", "MSH-10", "a.hl7"}, 0, "A1\n"},
+        {{"--where", "OBX-5!=second", "MSH-10", "a.hl7"}, 0, "A2\n"},
+        // Absent elements compare as empty; a message without the segment has no value at all.
+        {{"--where", "PID-20=", "MSH-10", "a.hl7"}, 0, "A1\nA2\n"},
+        {{"--where", "ZZZ-1=", "MSH-10", "a.hl7"}, 1, ""},
+        {{"--where", "ZZZ-1!=x", "MSH-10", "a.hl7"}, 0, "A1\nA2\n"},
+        {{"--where", "MSH-9=ADT^A08", "--count", "a.hl7", "b.hl7"}, 0, "a.hl7:1\nb.hl7:0\n"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST(QueryProgram, WritesMessagesAsTheyStandAndCountsThem) {
+    const Case cases[] = {
+        {{"--messages", "a.hl7"}, 0, kA},
+        {{"--messages", "b.hl7"}, 0, kBMessage},
+        {{"--messages", "c.hl7", "b.hl7", "a.hl7"}, 0, kC + kBMessage + kA},
+        {{"--messages", "--where", "MSH-10=A2", "a.hl7"}, 0, kA.substr(kA.find("MSH", 1))},
+        {{"--messages", "--where", "MSH-10=Z", "a.hl7"}, 1, ""},
+        {{"--count", "a.hl7"}, 0, "2\n"},
+        {{"--count", "a.hl7", "b.hl7", "c.hl7"}, 0, "a.hl7:2\nb.hl7:1\nc.hl7:1\n"},
+        {{"--count", "--where", "PID-8=X", "a.hl7"}, 1, "0\n"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST(QueryProgram, BadUsageAndUnreadableFilesExitWithTwo) {
+    const Case cases[] = {
+        {{"PID-0", "a.hl7"},
+         2,
+         "",
+         "segvane-query: bad path 'PID-0': the field number starts at 1"},
+        {{"PID-5.", "a.hl7"}, 2, "", "bad path 'PID-5.': expected the component number"},
+        {{"PID-5"}, 2, "", "segvane-query: no FILE given"},
+        {{}, 2, "", "segvane-query: no PATH given"},
+        {{"--where", "PID-8", "PID-5", "a.hl7"},
+         2,
+         "",
+         "bad condition 'PID-8': expected PATH=VALUE or PATH!=VALUE"},
+        {{"--where", "PID-0=1", "PID-5", "a.hl7"},
+         2,
+         "",
+         "bad condition 'PID-0=1': the field number starts at 1"},
+        {{"PID-5", "a.hl7", "--where"}, 2, "", "--where needs PATH=VALUE"},
+        {{"--bogus", "PID-5", "a.hl7"}, 2, "", "unknown option '--bogus'"},
+        {{"--messages", "--count", "a.hl7"}, 2, "", "cannot be used together"},
+        {{"-n", "--count", "a.hl7"}, 2, "", "-n goes with a PATH"},
+        {{"--raw", "--messages", "a.hl7"}, 2, "", "--raw goes with a PATH"},
+        // The other files are still read; the exit status says a file failed.
+        {{"PID-5.1", "missing.hl7", "a.hl7"},
+         2,
+         "a.hl7:DOE\na.hl7:ROE\n",
+         "segvane-query: missing.hl7: No such file or directory"},
+        {{"--count", "a.hl7", "."}, 2, "a.hl7:2\n", "segvane-query: .: Is a directory"},
+        {{"--messages", "missing.hl7"}, 2, "", "segvane-query: missing.hl7: No such file"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST(QueryProgram, HelpExplains) {
+    const Result result = RunProgram({"--help"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.rfind("Usage: segvane-query", 0), 0u) << result.out;
+    for (const char* part :
+         {"--where PATH=VALUE", "--messages", "--count", "-n", "--raw", "Exit status"}) {
+        EXPECT_NE(result.out.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(RunProgram({"PID-5", "-h", "a.hl7"}).out, result.out);
+}
+
+}  // namespace
