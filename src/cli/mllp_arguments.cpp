@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "core/mllp_endpoint.h"
+
 namespace segvane::cli {
 
 const char* const kMllpHelp =
@@ -74,24 +76,6 @@ std::optional<std::uint64_t> ParseNumber(const std::string& text, std::uint64_t 
     }
     if (value < min || value > max) return std::nullopt;
     return value;
-}
-
-// "host:port" or "[v6 address]:port".
-bool ParseHostPort(const std::string& text, MllpArguments& parsed) {
-    const std::size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0) return false;
-    std::string host = text.substr(0, colon);
-    if (host.front() == '[') {
-        if (host.size() < 3 || host.back() != ']') return false;
-        host = host.substr(1, host.size() - 2);
-    } else if (host.find(':') != std::string::npos) {
-        return false;
-    }
-    const std::optional<std::uint64_t> port = ParseNumber(text.substr(colon + 1), 1, 65535);
-    if (!port) return false;
-    parsed.host = host;
-    parsed.port = static_cast<std::uint16_t>(*port);
-    return true;
 }
 
 }  // namespace
@@ -189,12 +173,13 @@ MllpArguments ParseMllpArguments(const std::vector<std::string>& arguments) {
             parsed.error = "--ca and --fingerprint cannot be used together";
         } else if (operands.empty()) {
             parsed.error = "no HOST:PORT given";
-        } else if (!ParseHostPort(operands.front(), parsed)) {
-            parsed.error = "bad HOST:PORT '" + operands.front() + "'";
-        } else if (operands.size() == 1) {
-            parsed.error = "no FILE given";
-        } else {
+        } else if (const auto endpoint = core::ParseEndpoint(operands.front())) {
+            parsed.host = endpoint->host;
+            parsed.port = endpoint->port;
             parsed.files.assign(operands.begin() + 1, operands.end());
+            if (parsed.files.empty()) parsed.error = "no FILE given";
+        } else {
+            parsed.error = "bad HOST:PORT '" + operands.front() + "'";
         }
         return parsed;
     }

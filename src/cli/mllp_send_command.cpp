@@ -5,6 +5,7 @@
 #include "core/hl7_escape.h"
 #include "core/message_reader.h"
 #include "core/mllp_ack.h"
+#include "core/mllp_endpoint.h"
 #include "core/mllp_outgoing.h"
 #include "mllp_commands.h"
 #include "mllp_sender.h"
@@ -76,7 +77,7 @@ int RunSend(const MllpArguments& arguments) {
     }
     std::vector<std::string> controlIds;
     for (const std::string& message : messages) controlIds.push_back(ControlIdOf(message));
-    const std::string target = arguments.host + ":" + std::to_string(arguments.port);
+    const std::string target = core::FormatEndpoint({arguments.host, arguments.port});
     bool allAccepted = true;
     net::MllpSender sender;
     QObject::connect(&sender, &net::MllpSender::answered, [&](int index, const QByteArray& answer) {
