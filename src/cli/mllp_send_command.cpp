@@ -2,7 +2,6 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "core/hl7_escape.h"
 #include "core/message_reader.h"
 #include "core/mllp_ack.h"
 #include "core/mllp_endpoint.h"
@@ -58,11 +57,6 @@ bool MakeTls(const MllpArguments& arguments, net::ClientTls& tls) {
     return true;
 }
 
-std::string ControlIdOf(const std::string& message) {
-    const core::HeaderFields header = core::ReadHeaderFields(message);
-    return core::Unescape(header.controlId, header.delimiters);
-}
-
 }  // namespace
 
 int RunSend(const MllpArguments& arguments) {
@@ -76,7 +70,7 @@ int RunSend(const MllpArguments& arguments) {
         return 1;
     }
     std::vector<std::string> controlIds;
-    for (const std::string& message : messages) controlIds.push_back(ControlIdOf(message));
+    for (const std::string& message : messages) controlIds.push_back(core::ReadControlId(message));
     const std::string target = core::FormatEndpoint({arguments.host, arguments.port});
     bool allAccepted = true;
     net::MllpSender sender;

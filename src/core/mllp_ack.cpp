@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/hl7_element.h"
+#include "core/hl7_escape.h"
 #include "core/hl7_message.h"
 #include "core/line_breaks.h"
 
@@ -92,6 +93,11 @@ HeaderFields ReadHeaderFields(std::string_view bytes) {
     fields.processingId = raw(11);
     fields.versionId = raw(12);
     return fields;
+}
+
+std::string ReadControlId(std::string_view bytes) {
+    const HeaderFields header = ReadHeaderFields(bytes);
+    return Unescape(header.controlId, header.delimiters);
 }
 
 AckStamp MakeAckStamp(std::chrono::system_clock::time_point when, std::uint64_t serial) {

@@ -37,6 +37,9 @@ TEST(MessageAppenderTest, EachMessageStartsALineOfItsOwn) {
         for (const std::string& message : c.messages) EXPECT_TRUE(appender.Append(message));
         EXPECT_EQ(Contents(file), c.want);
         std::fclose(file);
+        if (!c.lineOpen) {
+            EXPECT_EQ(JoinMessages(c.messages), c.want);
+        }
     }
 }
 

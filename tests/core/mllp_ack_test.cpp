@@ -89,6 +89,12 @@ TEST(MllpAckTest, AckFieldsAreReadUnescapedFromAnyAnswer) {
     }
 }
 
+TEST(MllpAckTest, ControlIdIsReadUnescapedFromTheFirstHeader) {
+    EXPECT_EQ(ReadControlId("BHS|^~\\&\rMSH|^~\\&|||||||ADT|A\\F\\1\rPID|1\r"), "A|1");
+    EXPECT_EQ(ReadControlId("MSH#$*@%#######ADT#B@S@2\r"), "B$2");
+    EXPECT_EQ(ReadControlId("PID|1\r"), "");
+}
+
 TEST(MllpAckTest, StampIsUtcTimeAndASerialOfTwentyCharacters) {
     using namespace std::chrono;
     const auto when = sys_days{year{2024} / February / 29} + 13h + 5min + 9s + 999ms;

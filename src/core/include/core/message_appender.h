@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace segvane::core {
 
@@ -21,6 +23,9 @@ private:
     std::FILE* file_;
     bool lineOpen_;
 };
+
+// The messages one after the other, as an appender writes them to an empty file.
+std::string JoinMessages(const std::vector<std::string>& messages);
 
 // Whether the file at path exists, is not empty, and its last byte is no CR or LF.
 bool EndsInsideLine(const char* path);

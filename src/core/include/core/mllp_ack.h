@@ -34,6 +34,9 @@ struct HeaderFields {
 // passed over).
 HeaderFields ReadHeaderFields(std::string_view bytes);
 
+// MSH-10 of the first MSH segment in the bytes, unescaped; empty when there is none.
+std::string ReadControlId(std::string_view bytes);
+
 // When an answer is made and the control id it gets: the time as an HL7 time stamp
 // (YYYYMMDDHHMMSS+0000, UTC) and an id of at most 20 characters unique within the process.
 struct AckStamp {
