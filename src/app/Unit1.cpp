@@ -14,10 +14,12 @@
 #include "core/caret.h"
 #include "core/dictionary.h"
 #include "core/markers.h"
+#include "core/message_file.h"
 #include "core/message_file_io.h"
 #include "core/message_view.h"
 #include "core/windows1252.h"
 #include "message_editor.h"
+#include "mllp_tools.h"
 #include "ui_Unit1.h"
 
 namespace core = segvane::core;
@@ -80,6 +82,9 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     connect(ui_->Memo1, &MessageEditor::mouseReleased, this, &TForm1::Memo1MouseUp);
     connect(ui_->Memo1, &MessageEditor::notice, this,
             [this](const QString& message) { statusBar()->showMessage(message); });
+
+    new MllpTools(this, ui_->Memo1,
+                  [this](const std::string& bytes) { ShowMessageBytes(bytes); });
 
     // The editor comes first in the tab order and has the focus when the window opens.
     ui_->Memo1->setFocus();
@@ -162,6 +167,14 @@ void TForm1::Saveas1Click() {
 void TForm1::LoadASCIICodes1Click() {
     ui_->Memo1->clear();
     for (int code = 1; code <= 255; ++code) ui_->Memo1->appendLine(core::AsciiCodeLine(code));
+}
+
+void TForm1::ShowMessageBytes(const std::string& bytes) {
+    // A received message or an answer belongs to no file: Save must not write it over the last.
+    openDialogFileName_.clear();
+    setWindowTitle(QCoreApplication::applicationName());
+    ui_->Memo1->clear();
+    for (const std::string& line : core::SplitMessageFile(bytes)) ui_->Memo1->appendLine(line);
 }
 
 void TForm1::Exit1Click() {

@@ -22,6 +22,7 @@
 #include "mllp_send_dialog.h"
 #include "mllp_sender.h"
 #include "mllp_tools.h"
+#include "segvane_application.h"
 
 using namespace segvane;
 using segvane::test::ChooseMenuItem;
@@ -231,7 +232,49 @@ private slots:
         QCOMPARE(dock->listeningPort(), 0);
         QCOMPARE(startStop->text(), QStringLiteral("&Start"));
     }
+
+    // In the main window: a received message opened in the editor belongs to no file, so Save
+    // does not write it over the file opened before.
+    void mainWindowOpensAReceivedMessageApartFromItsFile() {
+        QTemporaryDir dir;
+        const QString path =
+            segvane::test::WriteFixture(dir, "kept.hl7", QByteArray::fromStdString(kText));
+        auto form = segvane::test::OpenThroughDialog(path);
+        ChooseMenuItem(*form, Qt::Key_T, Qt::Key_L);
+        auto* dock = form->findChild<MllpListenDock*>();
+        QVERIFY(dock);
+        QTRY_VERIFY(dock->isVisible());
+        auto* port = Find<QSpinBox>(*dock, "MllpPort");
+        port->setFocus();
+        QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(port, "0");
+        click(Find<QPushButton>(*dock, "MllpStartStop"));
+        QVERIFY(dock->listeningPort() != 0);
+        net::MllpSender sender;
+        QSignalSpy finished(&sender, &net::MllpSender::finished);
+        sender.start("127.0.0.1", dock->listeningPort(), {"MSH|^~\\&|X||Y||||ADT^A01|R1\rPID|1\r"},
+                     {}, std::chrono::seconds(5));
+        QVERIFY(finished.wait(5000));
+        auto* table = Find<QTableView>(*dock, "MllpReceivedTable");
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(0, 1)).center());
+        click(Find<QPushButton>(*dock, "MllpOpenReceived"));
+        QCOMPARE(segvane::test::Lines(*form),
+                 (QList<QByteArray>{"MSH|^~\\&|X||Y||||ADT^A01|R1\r", "PID|1\r"}));
+        QCOMPARE(form->windowTitle(), QCoreApplication::applicationName());
+        // The offscreen platform may leave the Tools menu the active window after it closed.
+        form->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), form.get());
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
+        QVERIFY(segvane::test::StatusText(*form).startsWith("Nothing saved"));
+        QCOMPARE(segvane::test::ReadBytes(path).toStdString(), kText);
+    }
 };
 
-QTEST_MAIN(MllpToolsTest)
+int main(int argc, char** argv) {
+    segvane::app::SegvaneApplication app(argc, argv);
+    MllpToolsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_mllp_tools.moc"

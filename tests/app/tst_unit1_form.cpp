@@ -92,7 +92,7 @@ private slots:
     void menusWithTheirAccessKeysAndNoShortcuts() {
         auto form = StartForm();
         const QList<QAction*> bar = form->menuBar()->actions();
-        QCOMPARE(bar.size(), 2);
+        QCOMPARE(bar.size(), 3);
         // Each item as "name caption"; "" is a separator line.
         struct Menu {
             const char* name;
@@ -104,9 +104,11 @@ private slots:
              "&File",
              {"Open1 &Open", "Save1 &Save", "Saveas1 Save &as", "LoadASCIICodes1 &Load ASCII Codes",
               "", "Exit1 E&xit"}},
+            // Beside the form's menus: MLLP.
+            {"Tools1", "&Tools", {"Send1 &Send Messages...", "Listen1 &Listen for Messages..."}},
             {"Help1", "&Help", {"About1 &About"}},
         };
-        for (int m = 0; m < 2; ++m) {
+        for (int m = 0; m < 3; ++m) {
             QMenu* menu = bar.at(m)->menu();
             QCOMPARE(menu->objectName(), QString::fromLatin1(menus[m].name));
             QCOMPARE(menu->title(), QString::fromLatin1(menus[m].title));
