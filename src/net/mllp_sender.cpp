@@ -33,6 +33,10 @@ void MllpSender::start(const QString& host, quint16 port, std::vector<std::strin
         connect(socket_, &QTcpSocket::connected, this, &MllpSender::onConnected);
     }
     connect(socket_, &QTcpSocket::readyRead, this, &MllpSender::onReadyRead);
+    // A big message may take long to go out: the wait for its answer counts from its last byte.
+    connect(socket_, &QTcpSocket::bytesWritten, this, [this] {
+        if (!done_) timer_.start();
+    });
     connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
         onLost(error == QAbstractSocket::RemoteHostClosedError
                    ? QStringLiteral("the connection was closed by the peer")

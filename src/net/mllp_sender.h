@@ -24,8 +24,8 @@ class MllpSender : public QObject {
 public:
     explicit MllpSender(QObject* parent = nullptr);
 
-    // Connects and sends the messages (without framing) in order. Connecting and each answer
-    // must come within the timeout. Call once per sender.
+    // Connects and sends the messages (without framing) in order. Connecting, and each answer
+    // once its message has gone out, must come within the timeout. Call once per sender.
     void start(const QString& host, quint16 port, std::vector<std::string> messages,
                const ClientTls& tls, std::chrono::milliseconds timeout);
     // Stops at once and signals nothing more.

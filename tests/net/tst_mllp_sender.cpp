@@ -1,5 +1,6 @@
 // The sender against a peer in the test that answers late: one message at a time, answers in
 // order, and nothing more after abort().
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -50,6 +51,42 @@ private slots:
             QCOMPARE(answered.at(i).at(1).toByteArray(),
                      "re:MSH|" + QByteArray::number(i + 1) + "\r");
         }
+    }
+
+    void waitForAnAnswerStartsWhenTheMessageHasGoneOut() {
+        // A peer that takes 1 MB every 50 ms, so that 32 MB take longer than the timeout to go
+        // out (what the system holds after the last write drains within it); it answers once
+        // the whole frame is in.
+        QTcpServer peer;
+        QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
+        QTcpSocket* socket = nullptr;
+        core::MllpDecoder decoder;
+        std::vector<std::string> got;
+        QTimer pace;
+        connect(&peer, &QTcpServer::newConnection, this, [&] {
+            socket = peer.nextPendingConnection();
+            socket->setReadBufferSize(1 << 20);
+            pace.start(50);
+        });
+        connect(&pace, &QTimer::timeout, this, [&] {
+            const QByteArray bytes = socket->read(1 << 20);
+            decoder.Feed(std::string_view(bytes.constData(), bytes.size()), got);
+            if (!got.empty()) {
+                pace.stop();
+                socket->write(QByteArray::fromStdString(core::MllpFrame("MSA|AA\r")));
+            }
+        });
+        MllpSender sender;
+        QSignalSpy finished(&sender, &MllpSender::finished);
+        QSignalSpy failed(&sender, &MllpSender::failed);
+        QElapsedTimer clock;
+        clock.start();
+        sender.start("127.0.0.1", peer.serverPort(), {std::string(32 << 20, 'x')}, {},
+                     std::chrono::milliseconds(500));
+        QVERIFY(QTest::qWaitFor([&] { return finished.size() + failed.size() > 0; }, 9000));
+        QVERIFY2(failed.isEmpty(),
+                 failed.isEmpty() ? "" : qPrintable(failed.at(0).at(1).toString()));
+        QVERIFY(clock.elapsed() > 500);  // it did take longer than the timeout
     }
 
     void abortSignalsNothingMore() {
