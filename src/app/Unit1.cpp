@@ -83,8 +83,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     connect(ui_->Memo1, &MessageEditor::notice, this,
             [this](const QString& message) { statusBar()->showMessage(message); });
 
-    new MllpTools(this, ui_->Memo1,
-                  [this](const std::string& bytes) { ShowMessageBytes(bytes); });
+    new MllpTools(this, ui_->Memo1, [this](const std::string& bytes) { ShowMessageBytes(bytes); });
 
     // The editor comes first in the tab order and has the focus when the window opens.
     ui_->Memo1->setFocus();
