@@ -9,6 +9,7 @@ packages=(
     fonts-dejavu-core fonts-liberation
     clang libclang-rt-14-dev
     libre2-dev
+    openssl python3-hl7
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -22,6 +22,7 @@
 #include "core/caret.h"
 #include "core/dictionary.h"
 #include "core/markers.h"
+#include "core/message_file.h"
 #include "core/message_file_io.h"
 #include "core/message_view.h"
 #include "core/system_memory.h"
@@ -31,6 +32,7 @@
 #include "message_editor.h"
 #include "message_navigation.h"
 #include "messages_dock.h"
+#include "mllp_tools.h"
 #include "ui_Unit1.h"
 
 namespace core = segvane::core;
@@ -137,6 +139,8 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     connect(ui_->Memo1, &MessageEditor::notice, this,
             [this](const QString& message) { statusBar()->showMessage(message); });
     connect(ui_->Memo1, &MessageEditor::modificationChanged, this, &TForm1::setWindowModified);
+
+    new MllpTools(this, ui_->Memo1, [this](const std::string& bytes) { ShowMessageBytes(bytes); });
 
     // The editor comes first in the tab order and has the focus when the window opens.
     ui_->Memo1->setFocus();
@@ -405,6 +409,14 @@ void TForm1::LoadASCIICodes1Click() {
     if (!SaveOrDiscardEdits()) return;
     ui_->Memo1->setLines(core::AsciiCodeLines());
     saveTarget_.ListingShown();
+}
+
+void TForm1::ShowMessageBytes(const std::string& bytes) {
+    if (!SaveOrDiscardEdits()) return;
+    // A received message or an answer belongs to no file: Save asks where to write it.
+    ui_->Memo1->setLines(core::SplitMessageFile(bytes));
+    saveTarget_.Detached();
+    SetCaption(std::nullopt);
 }
 
 void TForm1::Exit1Click() {

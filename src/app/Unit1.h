@@ -115,6 +115,8 @@ private:
     std::optional<RecordedCaret> LastCaretReport() const;
     void SetSelection(std::int64_t selStart, std::int64_t selLength);
     void ShowField(const std::string& designation, const std::string& key);
+    // Tools > Send and Listen open a message or an answer in the editor through this.
+    void ShowMessageBytes(const std::string& bytes);
 
     std::unique_ptr<Ui::TForm1> ui_;
     QString openDialogFileName_;  // the file chosen last in the Open dialog

@@ -19,6 +19,10 @@ void SaveTarget::Saved(const std::string& path) {
     listing_ = false;
 }
 
+void SaveTarget::Detached() {
+    *this = SaveTarget();
+}
+
 SaveAction SaveTarget::Next() const {
     switch (outcome_) {
         case LoadEnd::Unreadable:

@@ -116,11 +116,14 @@ private slots:
     // and menus every editor has.
     void menusWithTheirAccessKeysAndShortcuts() {
         auto form = StartForm();
-        // The menus of the form, in order; menus and items that other parts add (Search, View >
-        // Messages) have tests of their own.
+        // The menus of the form, in order; menus and items that other parts add (Search, Tools,
+        // View > Messages) have tests of their own.
         QList<QAction*> bar;
         for (QAction* action : form->menuBar()->actions()) {
-            if (action->menu()->objectName() != QStringLiteral("Search1")) bar.append(action);
+            const QString name = action->menu()->objectName();
+            if (name != QStringLiteral("Search1") && name != QStringLiteral("Tools1")) {
+                bar.append(action);
+            }
         }
         // Each item as "name caption shortcut"; "" is a separator line.
         struct Menu {

@@ -55,6 +55,10 @@ TEST(SaveTarget, FollowsLoadsListingsAndSaves) {
          SaveAction::Write,
          "a.hl7"},
         {"SavedUnderANewName", {saved("named.hl7")}, SaveAction::Write, "named.hl7"},
+        {"DetachedFromItsFile",
+         {load("a.hl7", LoadEnd::Partial), listing, [](SaveTarget& t) { t.Detached(); }},
+         SaveAction::AskForName,
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

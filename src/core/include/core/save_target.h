@@ -29,6 +29,8 @@ public:
     void Loaded(const std::string& path, LoadEnd outcome);
     void ListingShown();
     void Saved(const std::string& path);
+    // The text now belongs to no file (a message received over the network, say).
+    void Detached();
 
     SaveAction Next() const;
     // The file of the last load or save; empty before any.
