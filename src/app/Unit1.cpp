@@ -17,6 +17,7 @@
 #include "core/message_file_io.h"
 #include "core/message_view.h"
 #include "core/windows1252.h"
+#include "inspector_setup.h"
 #include "message_editor.h"
 #include "ui_Unit1.h"
 
@@ -80,6 +81,8 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     connect(ui_->Memo1, &MessageEditor::mouseReleased, this, &TForm1::Memo1MouseUp);
     connect(ui_->Memo1, &MessageEditor::notice, this,
             [this](const QString& message) { statusBar()->showMessage(message); });
+
+    InstallInspector(this, ui_->Memo1, ui_->Panel1, ui_->cboHL7Ver, ui_->MainMenu1);
 
     // The editor comes first in the tab order and has the focus when the window opens.
     ui_->Memo1->setFocus();

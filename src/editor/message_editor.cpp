@@ -73,6 +73,7 @@ void MessageEditor::viewChanged() {
     horizontalScrollBar()->setValue(0);
     stickyColumn_ = CaretColumn(view_);
     viewport()->update();
+    emit viewReplaced();
 }
 
 void MessageEditor::clear() {
@@ -320,6 +321,7 @@ void MessageEditor::afterCaretMove(bool keepStickyColumn) {
     ensureCaretVisible();
     restartBlink();
     viewport()->update();
+    emit caretMoved();
 }
 
 void MessageEditor::afterEdit() {
@@ -616,6 +618,7 @@ void MessageEditor::wheelEvent(QWheelEvent* event) {
 
 void MessageEditor::contextMenuEvent(QContextMenuEvent* event) {
     std::unique_ptr<QMenu> menu(createContextMenu(this));
+    emit contextMenuOpening(menu.get());
     // From the keyboard's menu key the menu opens at the caret, not where the pointer rests.
     const QPoint at = event->reason() == QContextMenuEvent::Keyboard
                           ? viewport()->mapToGlobal(cellRect(view_.Caret()).bottomLeft())

@@ -62,6 +62,7 @@ public:
     void zoomOut();
     void resetZoom();
     int zoomSteps() const { return zoomSteps_; }
+    core::TextEncoding encoding() const { return encoding_; }
 
     // The context menu with the editing commands, enabled as they apply; the caller owns it.
     QMenu* createContextMenu(QWidget* parent);
@@ -82,6 +83,10 @@ signals:
     // Something the user should read in the status bar: typed or pasted text that the file's
     // encoding cannot store, say.
     void notice(const QString& message);
+    void caretMoved();    // after every move of the caret or the selection, by anyone
+    void viewReplaced();  // after viewChanged(): the view holds other content
+    // The context menu is about to open: a chance to add commands to it.
+    void contextMenuOpening(QMenu* menu);
 
 protected:
     bool event(QEvent* event) override;

@@ -91,8 +91,10 @@ private slots:
 
     void menusWithTheirAccessKeysAndNoShortcuts() {
         auto form = StartForm();
+        // The form's File and Help menus; the View menu between them holds the Inspector.
         const QList<QAction*> bar = form->menuBar()->actions();
-        QCOMPARE(bar.size(), 2);
+        QCOMPARE(bar.size(), 3);
+        QCOMPARE(bar.at(1)->menu()->objectName(), QStringLiteral("View1"));
         // Each item as "name caption"; "" is a separator line.
         struct Menu {
             const char* name;
@@ -107,7 +109,7 @@ private slots:
             {"Help1", "&Help", {"About1 &About"}},
         };
         for (int m = 0; m < 2; ++m) {
-            QMenu* menu = bar.at(m)->menu();
+            QMenu* menu = bar.at(m == 0 ? 0 : 2)->menu();
             QCOMPARE(menu->objectName(), QString::fromLatin1(menus[m].name));
             QCOMPARE(menu->title(), QString::fromLatin1(menus[m].title));
             QStringList items;

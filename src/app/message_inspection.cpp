@@ -1,0 +1,104 @@
+#include "message_inspection.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "core/text_encoding.h"
+#include "message_editor.h"
+
+namespace core = segvane::core;
+using segvane::editor::MessageEditor;
+
+MessageInspection::MessageInspection(MessageEditor* editor, std::function<QString()> panelVersion,
+                                     QObject* parent)
+    : QObject(parent), editor_(editor), panelVersion_(std::move(panelVersion)) {
+    pause_.setSingleShot(true);
+    pause_.setInterval(kPauseMs);
+    connect(&pause_, &QTimer::timeout, this, &MessageInspection::refresh);
+    connect(editor, &MessageEditor::caretMoved, this, &MessageInspection::onCaretMoved);
+    connect(editor, &MessageEditor::textEdited, this, &MessageInspection::onTextChanged);
+    // New content (a file opened) is read at once: only typing waits for a pause.
+    connect(editor, &MessageEditor::viewReplaced, this, &MessageInspection::refresh);
+    refresh();
+}
+
+void MessageInspection::setChosenVersion(const QString& version) {
+    chosenVersion_ = version.toStdString();
+    chooseVersion();
+    emit messageChanged();
+    emit caretChanged();
+}
+
+void MessageInspection::panelVersionChanged() {
+    const std::string_view before = version_.definitions;
+    chooseVersion();
+    if (version_.definitions == before) return;
+    emit messageChanged();
+    emit caretChanged();
+}
+
+void MessageInspection::onCaretMoved() {
+    if (stale_) return;  // the pause after the edit reads the message and the caret together
+    const core::Offset line = editor_->view().LineOfOffset(editor_->view().Caret());
+    if (viewMessage_ ? !viewMessage_->HoldsLine(line) : message_ == nullptr) {
+        refresh();
+        return;
+    }
+    emit caretChanged();
+}
+
+void MessageInspection::onTextChanged() {
+    stale_ = true;
+    viewMessage_.reset();
+    message_.reset();
+    pause_.start();
+}
+
+void MessageInspection::refresh() {
+    pause_.stop();
+    stale_ = false;
+    const core::MessageView& view = editor_->view();
+    message_.reset();
+    viewMessage_ = core::ViewMessage::Around(view, view.LineOfOffset(view.Caret()));
+    if (viewMessage_) message_ = std::make_unique<core::Message>(viewMessage_->Bytes());
+    chooseVersion();
+    emit messageChanged();
+    emit caretChanged();
+}
+
+void MessageInspection::chooseVersion() {
+    const std::string declared = message_ ? core::DeclaredVersion(*message_) : std::string();
+    version_ = core::ChooseVersion(chosenVersion_, declared, panelVersion_().toStdString());
+}
+
+core::InspectedElement MessageInspection::inspectAt(core::Offset offset) const {
+    if (!message_) return {};
+    const core::Offset line = editor_->view().LineOfOffset(offset);
+    if (!viewMessage_->HoldsLine(line)) return {};
+    return core::InspectAt(*message_, viewMessage_->ByteOf(offset), version_.definitions);
+}
+
+core::InspectedElement MessageInspection::inspectCaret() {
+    if (stale_) refresh();
+    return inspectAt(editor_->view().Caret());
+}
+
+core::Offset MessageInspection::offsetOf(std::size_t byte) const {
+    return viewMessage_ ? viewMessage_->OffsetOf(byte) : 0;
+}
+
+QString MessageInspection::textOf(std::string_view bytes) const {
+    return QString::fromStdString(core::DecodeText(bytes, editor_->encoding()));
+}
+
+void MessageInspection::copyPath() {
+    const core::InspectedElement inspected = inspectCaret();
+    if (inspected.found) QGuiApplication::clipboard()->setText(textOf(inspected.pathText));
+}
+
+void MessageInspection::copyValue() {
+    const core::InspectedElement inspected = inspectCaret();
+    if (inspected.found) {
+        QGuiApplication::clipboard()->setText(textOf(message_->Value(inspected.element)));
+    }
+}
