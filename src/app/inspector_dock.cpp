@@ -91,11 +91,9 @@ void InspectorDock::rebuild() {
 
 void InspectorDock::followCaret() {
     if (!isVisible() || choosing_) return;
-    const core::Message* message = inspection_->message();
-    if (message == nullptr || !built_) return;
-    const core::MessageView& view = inspection_->editor()->view();
-    const std::size_t byte = inspection_->viewMessage()->ByteOf(view.Caret());
-    const QModelIndex index = model_->indexOfNode(model_->tree().NodeAt(message->At(byte)));
+    if (inspection_->message() == nullptr || !built_) return;
+    const QModelIndex index =
+        model_->indexOfNode(model_->tree().NodeAt(inspection_->caretLocation()));
     following_ = true;
     tree_->setCurrentIndex(index);
     if (index.isValid()) tree_->scrollTo(index);  // expands the rows above it
@@ -104,7 +102,8 @@ void InspectorDock::followCaret() {
 
 void InspectorDock::rowChosen(const QModelIndex& index) {
     const int node = model_->nodeOf(index);
-    if (following_ || node < 0) return;
+    // After an edit the rows stand for bytes that may have moved, until the tree is rebuilt.
+    if (following_ || node < 0 || inspection_->message() == nullptr) return;
     const core::ByteRange range = model_->tree().nodes[node].range;
     choosing_ = true;
     inspection_->editor()->select(inspection_->offsetOf(range.begin),

@@ -26,7 +26,7 @@ void MessageInspection::setChosenVersion(const QString& version) {
     chosenVersion_ = version.toStdString();
     chooseVersion();
     emit messageChanged();
-    emit caretChanged();
+    locateCaret();
 }
 
 void MessageInspection::panelVersionChanged() {
@@ -34,7 +34,7 @@ void MessageInspection::panelVersionChanged() {
     chooseVersion();
     if (version_.definitions == before) return;
     emit messageChanged();
-    emit caretChanged();
+    locateCaret();
 }
 
 void MessageInspection::onCaretMoved() {
@@ -43,6 +43,16 @@ void MessageInspection::onCaretMoved() {
     if (viewMessage_ ? !viewMessage_->HoldsLine(line) : message_ == nullptr) {
         refresh();
         return;
+    }
+    locateCaret();
+}
+
+void MessageInspection::locateCaret() {
+    caretLocation_ = {};
+    caretElement_ = {};
+    if (message_) {
+        caretLocation_ = message_->At(viewMessage_->ByteOf(editor_->view().Caret()));
+        caretElement_ = core::InspectLocation(*message_, caretLocation_, version_.definitions);
     }
     emit caretChanged();
 }
@@ -63,7 +73,7 @@ void MessageInspection::refresh() {
     if (viewMessage_) message_ = std::make_unique<core::Message>(viewMessage_->Bytes());
     chooseVersion();
     emit messageChanged();
-    emit caretChanged();
+    locateCaret();
 }
 
 void MessageInspection::chooseVersion() {
@@ -80,7 +90,7 @@ core::InspectedElement MessageInspection::inspectAt(core::Offset offset) const {
 
 core::InspectedElement MessageInspection::inspectCaret() {
     if (stale_) refresh();
-    return inspectAt(editor_->view().Caret());
+    return caretElement_;
 }
 
 core::Offset MessageInspection::offsetOf(std::size_t byte) const {

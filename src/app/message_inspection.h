@@ -44,6 +44,11 @@ public:
     // Called when the panel's version text changes.
     void panelVersionChanged();
 
+    // Where the caret stands in the current message and its element, found once per move for
+    // everyone who shows it (valid while message() is not null).
+    const segvane::core::Location& caretLocation() const { return caretLocation_; }
+    const segvane::core::InspectedElement& caretElement() const { return caretElement_; }
+
     // The element at a view offset of the current message; not found outside it.
     segvane::core::InspectedElement inspectAt(segvane::core::Offset offset) const;
     // The caret's element; read at once when the message is not current.
@@ -70,12 +75,16 @@ private:
     // Reads the message around the caret again.
     void refresh();
     void chooseVersion();
+    // Finds the caret's element and tells so.
+    void locateCaret();
 
     segvane::editor::MessageEditor* editor_;
     std::function<QString()> panelVersion_;
     std::optional<segvane::core::ViewMessage> viewMessage_;
     std::unique_ptr<segvane::core::Message> message_;  // reads viewMessage_'s bytes
     segvane::core::VersionChoice version_;
+    segvane::core::Location caretLocation_;
+    segvane::core::InspectedElement caretElement_;
     std::string chosenVersion_;
     bool stale_ = true;
     QTimer pause_;

@@ -289,8 +289,12 @@ std::string CodeMeaning(int table, std::string_view value) {
 }
 
 InspectedElement InspectAt(const Message& message, std::size_t offset, std::string_view version) {
+    return InspectLocation(message, message.At(offset), version);
+}
+
+InspectedElement InspectLocation(const Message& message, const Location& location,
+                                 std::string_view version) {
     InspectedElement inspected;
-    const Location location = message.At(offset);
     if (!location.found) return inspected;
     inspected.found = true;
     inspected.path = location.PathTo(location.level);

@@ -42,6 +42,9 @@ struct InspectedElement {
     std::string codeName;  // "Female" for PID-8 "F"; empty when not coded or unknown
 };
 InspectedElement InspectAt(const Message& message, std::size_t offset, std::string_view version);
+// The same for a location the caller has found already.
+InspectedElement InspectLocation(const Message& message, const Location& location,
+                                 std::string_view version);
 
 // "PID-5.1  Family Name": the path, two spaces and the name (the path alone when unnamed).
 std::string CaretLineText(const InspectedElement& inspected);
