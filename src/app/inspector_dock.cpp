@@ -106,8 +106,9 @@ void InspectorDock::rowChosen(const QModelIndex& index) {
     if (following_ || node < 0 || inspection_->message() == nullptr) return;
     const core::ByteRange range = model_->tree().nodes[node].range;
     choosing_ = true;
-    inspection_->editor()->select(inspection_->offsetOf(range.begin),
-                                  inspection_->offsetOf(range.end));
+    // The caret at the element's start, so that a long one is shown from its beginning.
+    inspection_->editor()->select(inspection_->offsetOf(range.end),
+                                  inspection_->offsetOf(range.begin));
     choosing_ = false;
 }
 

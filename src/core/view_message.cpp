@@ -60,8 +60,11 @@ std::optional<ViewMessage> ViewMessage::Around(const MessageView& view, Offset l
 
 std::size_t ViewMessage::ByteOf(Offset offset) const {
     const std::size_t k = IndexHolding(viewStarts_, offset);
-    const Offset column = std::clamp<Offset>(offset - viewStarts_[k], 0, lengths_[k]);
-    return byteStarts_[k] + static_cast<std::size_t>(column);
+    const Offset column = std::max<Offset>(offset - viewStarts_[k], 0);
+    // At the end of a line (after its terminator, or in the break): the line's last byte, which
+    // its segment holds, not the next line's first.
+    if (column >= lengths_[k] && k + 1 < byteStarts_.size()) return byteStarts_[k + 1] - 1;
+    return byteStarts_[k] + static_cast<std::size_t>(std::min(column, lengths_[k]));
 }
 
 Offset ViewMessage::OffsetOf(std::size_t byte) const {

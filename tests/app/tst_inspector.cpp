@@ -150,6 +150,11 @@ private slots:
         // Keys move the caret too: End goes to PID-8.
         QTest::keyClick(f.editor(), Qt::Key_End);
         QCOMPARE(f.Current(), QStringLiteral("PID-8"));
+        // The end of a line (after its terminator) is still its segment's.
+        f.ClickAt("SND");
+        QTest::keyClick(f.editor(), Qt::Key_End);
+        QCOMPARE(f.Current(), QStringLiteral("MSH-12"));
+        QCOMPARE(Text(*f.form, "lblInspectorPath"), QStringLiteral("MSH-12  Version ID"));
         f.ClickAt("222");
         QCOMPARE(f.Current(), QStringLiteral("PID-3[2].1"));
         // The panel's own report is untouched.

@@ -42,8 +42,12 @@ TEST(ViewMessage, MapsViewOffsetsToBytesAndBack) {
             EXPECT_EQ(message->OffsetOf(byte), offset);
         }
     }
-    // The two offsets of a line break stand at the end of the line before it.
-    EXPECT_EQ(message->ByteOf(view.LineStart(2) - 1), bytes.find("PID"));
+    // The end of a line and its break stand on the line's last byte, not on the next line.
+    const std::size_t terminator = bytes.find("PID") - 1;
+    for (Offset offset = view.LineStart(2) - 2; offset <= view.LineStart(2) - 1; ++offset) {
+        EXPECT_EQ(message->ByteOf(offset), terminator) << offset;
+    }
+    EXPECT_EQ(message->ByteOf(view.LineStart(2)), bytes.find("PID"));
     EXPECT_EQ(message->OffsetOf(bytes.size()), view.TextEnd());
 }
 

@@ -26,7 +26,8 @@ public:
     Offset EndLine() const { return firstLine_ + static_cast<Offset>(viewStarts_.size()); }
     bool HoldsLine(Offset line) const { return line >= firstLine_ && line < EndLine(); }
 
-    // The byte a view offset stands on (an offset in a line break: the line's end).
+    // The byte a view offset stands on. The end of a line and its break stand on the line's last
+    // byte (its terminator), so that they belong to the line's segment.
     std::size_t ByteOf(Offset offset) const;
     // The view offset of a byte (the end of the bytes: after the last line's last byte).
     Offset OffsetOf(std::size_t byte) const;
