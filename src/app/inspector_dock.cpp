@@ -56,7 +56,10 @@ InspectorDock::InspectorDock(MessageInspection* inspection, QWidget* parent)
         built_ = false;
         rebuild();
     });
-    connect(inspection, &MessageInspection::caretChanged, this, &InspectorDock::followCaret);
+    follow_.setSingleShot(true);
+    follow_.setInterval(0);
+    connect(&follow_, &QTimer::timeout, this, &InspectorDock::followCaret);
+    connect(inspection, &MessageInspection::caretChanged, this, &InspectorDock::scheduleFollow);
     connect(showEmpty_, &QCheckBox::toggled, this, [this] {
         built_ = false;
         rebuild();
@@ -87,6 +90,10 @@ void InspectorDock::rebuild() {
                 : core::InspectionTree{},
         [inspection = inspection_](std::string_view bytes) { return inspection->textOf(bytes); });
     following_ = false;
+}
+
+void InspectorDock::scheduleFollow() {
+    if (isVisible() && !choosing_) follow_.start();
 }
 
 void InspectorDock::followCaret() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QTimer>
 
 class QCheckBox;
 class QComboBox;
@@ -31,6 +32,7 @@ public:
 private:
     void rebuild();
     void followCaret();
+    void scheduleFollow();
     void rowChosen(const QModelIndex& index);
     void showTreeMenu(const QPoint& pos);
 
@@ -40,6 +42,8 @@ private:
     QCheckBox* showEmpty_;
     QTreeView* tree_;
     InspectorModel* model_;
+    // The tree follows the caret once per turn of the event loop, however often it moved.
+    QTimer follow_;
     bool built_ = false;      // the tree shows the current message
     bool following_ = false;  // the tree is being moved to the caret, not by the user
     bool choosing_ = false;   // the editor's selection is being set from the tree

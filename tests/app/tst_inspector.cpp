@@ -143,20 +143,20 @@ private slots:
     void aClickInTheTextHighlightsItsRowAndTheCaretLineNamesIt() {
         Fixture f(kAdt);
         f.ClickAt("JOHN");
-        QCOMPARE(f.Current(), QStringLiteral("PID-5.2"));
+        QTRY_COMPARE(f.Current(), QStringLiteral("PID-5.2"));
         QCOMPARE(f.Current(InspectorModel::NameColumn), QStringLiteral("Given Name"));
         QVERIFY(f.tree()->isExpanded(f.RowOf("PID-5")));
         QCOMPARE(Text(*f.form, "lblInspectorPath"), QStringLiteral("PID-5.2  Given Name"));
         // Keys move the caret too: End goes to PID-8.
         QTest::keyClick(f.editor(), Qt::Key_End);
-        QCOMPARE(f.Current(), QStringLiteral("PID-8"));
+        QTRY_COMPARE(f.Current(), QStringLiteral("PID-8"));
         // The end of a line (after its terminator) is still its segment's.
         f.ClickAt("SND");
         QTest::keyClick(f.editor(), Qt::Key_End);
-        QCOMPARE(f.Current(), QStringLiteral("MSH-12"));
+        QTRY_COMPARE(f.Current(), QStringLiteral("MSH-12"));
         QCOMPARE(Text(*f.form, "lblInspectorPath"), QStringLiteral("MSH-12  Version ID"));
         f.ClickAt("222");
-        QCOMPARE(f.Current(), QStringLiteral("PID-3[2].1"));
+        QTRY_COMPARE(f.Current(), QStringLiteral("PID-3[2].1"));
         // The panel's own report is untouched.
         QCOMPARE(Text(*f.form, "lblField"), QStringLiteral("PID . 3"));
     }
@@ -169,10 +169,11 @@ private slots:
                           f.tree()->visualRect(row).center());
         QCOMPARE(f.editor()->selStart(), f.OffsetOf("DOE"));
         QCOMPARE(f.editor()->selLength(), qsizetype(std::string("DOE^JOHN^Q").size()));
+        QCoreApplication::processEvents();
         QCOMPARE(f.Current(), QStringLiteral("PID-5"));  // the tree stays on the chosen row
         QTest::keyClick(f.tree(), Qt::Key_Right);        // opens the row
         QTest::keyClick(f.tree(), Qt::Key_Down);
-        QCOMPARE(f.Current(), QStringLiteral("PID-5.1"));
+        QTRY_COMPARE(f.Current(), QStringLiteral("PID-5.1"));
         QCOMPARE(f.editor()->selStart(), f.OffsetOf("DOE"));
         QCOMPARE(f.editor()->selLength(), 3);
     }
@@ -184,11 +185,11 @@ private slots:
         QCOMPARE(f.Cell("MSH-2", InspectorModel::ValueColumn), QStringLiteral("%$!@"));
         QCOMPARE(f.Cell("PID-4", InspectorModel::ValueColumn), QStringLiteral("x*y"));
         f.ClickAt("C*x");
-        QCOMPARE(f.Current(), QStringLiteral("PID-3[2]"));
+        QTRY_COMPARE(f.Current(), QStringLiteral("PID-3[2]"));
         f.ClickAt("%$!@");
-        QCOMPARE(f.Current(), QStringLiteral("MSH-2"));
+        QTRY_COMPARE(f.Current(), QStringLiteral("MSH-2"));
         f.ClickAt("*%$");
-        QCOMPARE(f.Current(), QStringLiteral("MSH-1"));
+        QTRY_COMPARE(f.Current(), QStringLiteral("MSH-1"));
         QCOMPARE(Text(*f.form, "lblInspectorPath"), QStringLiteral("MSH-1  Field Separator"));
     }
 
@@ -216,7 +217,7 @@ private slots:
         QTest::keyClick(f.editor(), Qt::Key_Delete);
         QTest::keyClicks(f.editor(), QStringLiteral("M"));
         QTRY_COMPARE(f.Cell("PID-8", InspectorModel::ValueColumn), QStringLiteral("M - Male"));
-        QCOMPARE(f.Current(), QStringLiteral("PID-8"));
+        QTRY_COMPARE(f.Current(), QStringLiteral("PID-8"));
     }
 
     void tooltipOverTheText() {
