@@ -36,8 +36,8 @@ InspectorDock::InspectorDock(MessageInspection* inspection, QWidget* parent)
     tree_->setUniformRowHeights(true);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
-    tree_->setColumnWidth(InspectorModel::PathColumn, 110);
-    tree_->setColumnWidth(InspectorModel::NameColumn, 150);
+    tree_->setColumnWidth(InspectorModel::PathColumn, 140);
+    tree_->setColumnWidth(InspectorModel::NameColumn, 140);
     tree_->setColumnWidth(InspectorModel::TypeColumn, 40);
 
     auto* header = new QHBoxLayout;

@@ -89,11 +89,14 @@ QVariant InspectorModel::data(const QModelIndex& index, int role) const {
             for (const std::string& problem : node.problems) {
                 reasons << QString::fromStdString(problem);
             }
-            return wrong ? QVariant(reasons.join('\n')) : QVariant();
+            if (node.problemBelow) reasons << tr("Rows below have problems");
+            return reasons.isEmpty() ? QVariant() : QVariant(reasons.join('\n'));
         }
         case Qt::DecorationRole:
-            if (wrong && index.column() == PathColumn) {
-                return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+            if (index.column() != PathColumn) return {};
+            if (wrong) return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+            if (node.problemBelow) {
+                return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
             }
             return {};
         case Qt::ForegroundRole:

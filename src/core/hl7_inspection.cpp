@@ -76,6 +76,12 @@ public:
             const std::uint32_t occurrence = ++seen[segment.name];
             AddSegment(segment, totals[segment.name] > 1 ? occurrence : 0);
         });
+        // Rows come after their parents: one pass from the end marks every row above a problem.
+        for (auto node = tree_.nodes.rbegin(); node != tree_.nodes.rend(); ++node) {
+            if (node->parent >= 0 && (node->problemBelow || !node->problems.empty())) {
+                tree_.nodes[node->parent].problemBelow = true;
+            }
+        }
         return std::move(tree_);
     }
 

@@ -184,6 +184,13 @@ private slots:
         QCOMPARE(f.Cell("MSH-1", InspectorModel::ValueColumn), QStringLiteral("*"));
         QCOMPARE(f.Cell("MSH-2", InspectorModel::ValueColumn), QStringLiteral("%$!@"));
         QCOMPARE(f.Cell("PID-4", InspectorModel::ValueColumn), QStringLiteral("x*y"));
+        // Required fields the message lacks are marked, with the reason on hover.
+        QCOMPARE(f.RowOf("MSH-7").data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Required field is empty"));
+        QVERIFY(!f.RowOf("MSH-7").data(Qt::DecorationRole).isNull());
+        QVERIFY(f.RowOf("MSH-3").data(Qt::DecorationRole).isNull());
+        QCOMPARE(f.RowOf("MSH").data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Rows below have problems"));
         f.ClickAt("C*x");
         QTRY_COMPARE(f.Current(), QStringLiteral("PID-3[2]"));
         f.ClickAt("%$!@");

@@ -134,6 +134,11 @@ TEST(InspectionTree, LightChecksSayWhatIsWrong) {
     EXPECT_EQ(problems("ABC"), std::vector<std::string>{"Segment ABC is not defined in 2.5.1"});
     EXPECT_TRUE(problems("ZXX").empty());
     EXPECT_TRUE(problems("MSH-9.2").empty());
+    // Rows above a problem say so, so that a folded tree still shows where to look.
+    EXPECT_TRUE(Find(tree, "MSH-9")->problemBelow);
+    EXPECT_TRUE(Find(tree, "MSH")->problemBelow);
+    EXPECT_FALSE(Find(tree, "MSH-9.1")->problemBelow);
+    EXPECT_FALSE(Find(tree, "ZXX")->problemBelow);
 }
 
 TEST(InspectionTree, FindsTheRowOfEveryByte) {

@@ -64,6 +64,7 @@ struct InspectionNode {
     bool valueCut = false;  // the value goes on past `value`
     std::string codeName;   // the code's name from its table
     std::vector<std::string> problems;  // what the light checks found wrong, for the reader
+    bool problemBelow = false;          // a row below this one has problems
     int parent = -1;
     std::vector<int> children;
 };
