@@ -1,7 +1,9 @@
-// The Inspector dock's cost in the main window, offscreen, against core in the same run:
-//   - a caret move with the dock open, in a message of 100 segments of a 1,000,000-segment file
-//     and in a message holding a 10 MB segment, against core finding the message around the
-//     caret and the element at it (counter x_core: the dock's time / core's; the issue allows 5);
+// The Inspector's cost in the main window, offscreen, against core in the same run:
+//   - caret moves in a message of 100 segments of a 1,000,000-segment file and in a message
+//     holding a 10 MB segment, against core finding the message around the caret and the element
+//     at it (BM_CaretStructure_Core). BM_CaretMove/scenario/dock/repaint runs them with the dock
+//     hidden (0) or open (1), timing the handling of the move alone (0) or until the window has
+//     repainted (1); counter x_core: its time / core's (the issue allows 5), ms: its time;
 //   - a keystroke in the 10 MB segment with the dock open against the same with it hidden
 //     (counter x_hidden; the issue allows 2).
 // Times are the process's CPU time, so that other work on a shared machine stays out of them.
