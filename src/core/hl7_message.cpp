@@ -26,6 +26,16 @@ Message::Message(std::string_view bytes, std::span<const LineSpan> lines)
       lines_(lines),
       delimiters_(lines.empty() ? Delimiters{} : DelimitersOfFirstLine(bytes, lines.front())) {}
 
+Element Message::Select(const Path& path) const {
+    Element first;
+    bool found = false;
+    ForEachSelected(path, [&](const Segment&, std::uint32_t, const Element& element) {
+        if (!found) first = element;
+        found = true;
+    });
+    return first;
+}
+
 Location Message::At(std::size_t offset) const {
     if (bytes_.empty()) return {};
     offset = std::min(offset, bytes_.size() - 1);

@@ -144,8 +144,8 @@ void Query::Write(const MessageRecord& record, const Message& message, std::stri
                                 WriteValue(message, element, out);
                                 text += '\n';
                                 ++result.lines;
+                                out.MaybeFlush();
                             });
-    out.MaybeFlush();
 }
 
 }  // namespace segvane::core

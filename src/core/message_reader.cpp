@@ -51,7 +51,7 @@ void MessageReader::Feed(std::string_view bytes) {
 void MessageReader::Finish() {
     Scan(true);
     size_ = front_ = lineStart_ = searched_ = 0;
-    inMessage_ = false;
+    inMessage_ = tooManyLines_ = false;
     lines_.clear();
     lineNumber_ = messageNumber_ = messageFirstLine_ = dropped_ = 0;
 }
@@ -88,7 +88,7 @@ void MessageReader::TakeLine(const LineSpan& line) {
         mayBeHeader ? KindOfLine({buffer_ + line.begin, line.end - line.begin}) : LineKind::Other;
     if (kind == LineKind::Other) {
         if (inMessage_) {
-            lines_.push_back({line.begin - front_, line.end - front_, line.next - front_});
+            Record(line);
         } else {
             front_ = line.next;  // a line outside messages is done with at once
         }
@@ -100,7 +100,7 @@ void MessageReader::TakeLine(const LineSpan& line) {
         inMessage_ = true;
         ++messageNumber_;
         messageFirstLine_ = lineNumber_;
-        lines_.push_back({0, line.end - front_, line.next - front_});
+        Record(line);
     } else {
         front_ = line.next;
     }
@@ -109,14 +109,24 @@ void MessageReader::TakeLine(const LineSpan& line) {
 void MessageReader::HandOnMessage(std::size_t end) {
     MessageRecord record;
     record.bytes = {buffer_ + front_, end - front_};
-    record.lines = lines_;
+    if (!tooManyLines_) record.lines = lines_;
     record.number = messageNumber_;
     record.firstLine = messageFirstLine_;
     record.offset = dropped_ + front_;
     sink_(record);
     lines_.clear();
-    inMessage_ = false;
+    inMessage_ = tooManyLines_ = false;
     front_ = end;
+}
+
+void MessageReader::Record(const LineSpan& line) {
+    if (tooManyLines_) return;
+    if (lines_.size() == kMaxRecordedLines) {
+        tooManyLines_ = true;
+        lines_.clear();
+        return;
+    }
+    lines_.push_back({line.begin - front_, line.end - front_, line.next - front_});
 }
 
 void MessageReader::Drop(std::size_t count) {

@@ -184,6 +184,33 @@ TEST(Hl7Message, AnOffsetGivesItsSegmentElementsAndPath) {
     }
 }
 
+TEST(Hl7Message, SelectGivesTheFirstOccurrenceOrTheOneInBrackets) {
+    const Message message(kStandard);
+    const auto value = [&](const char* path) {
+        const Element element = message.Select(ParsePath(path).path);
+        return element.present ? message.Value(element) : kAbsent;
+    };
+    EXPECT_EQ(value("MSH-10"), "MSG1");
+    EXPECT_EQ(value("OBX-1"), "1");
+    EXPECT_EQ(value("OBX[2]-1"), "2");
+    EXPECT_EQ(value("OBX[3]-1"), kAbsent);
+    EXPECT_EQ(value("ZZZ-1"), kAbsent);
+    EXPECT_EQ(value("PID-2"), "");
+}
+
+TEST(Hl7Message, EveryLineIsASegment) {
+    std::vector<std::pair<std::string, std::size_t>> segments;
+    Message(kFramed).ForEachSegment(
+        [&](const Segment& segment) { segments.emplace_back(segment.name, segment.offset); });
+    const std::vector<std::pair<std::string, std::size_t>> expected = {
+        {"MSH", 4},
+        {"PID", kFramed.find("PID")},
+        {"", kFramed.find("\n\r") + 1},
+        {"OBX", kFramed.find("OBX")},
+        {"", kFramed.size() - 1}};
+    EXPECT_EQ(segments, expected);
+}
+
 TEST(Hl7Message, LocationsCountTheirSiblings) {
     const Message message(kStandard);
     const Location location = message.At(kStandard.find("222"));

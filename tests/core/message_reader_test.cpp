@@ -124,6 +124,25 @@ TEST(MessageReader, ASegmentLongerThanAChunkStaysWhole) {
     EXPECT_EQ(records[1].firstLine, 3u);
 }
 
+TEST(MessageReader, AMessageOfVeryManyLinesComesWithoutItsLines) {
+    std::string stream = "MSH|^~\\&|1\r";
+    for (std::size_t i = 0; i < MessageReader::kMaxRecordedLines; ++i) stream += "A\r";
+    stream += "PID|1||X\rMSH|^~\\&|2\rPID|1||Y\r";
+    std::vector<Record> records = ReadInChunks(stream, {MessageReader::kChunkBytes});
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(records[0].lines.empty());
+    EXPECT_EQ(records[1].lines.size(), 2u);
+    EXPECT_EQ(records[1].firstLine, MessageReader::kMaxRecordedLines + 3);
+    // The message finds its lines itself: the values and their line numbers are the same.
+    const Message message(records[0].bytes, {});
+    const Element pid = message.Select(ParsePath("PID-3").path);
+    EXPECT_EQ(message.Value(pid), "X");
+    message.ForEachSelected(ParsePath("PID-3").path,
+                            [](const Segment& segment, std::uint32_t, const Element&) {
+                                EXPECT_EQ(segment.lineIndex, MessageReader::kMaxRecordedLines + 1);
+                            });
+}
+
 TEST(MessageReader, FinishStartsANewStream) {
     std::vector<Record> records;
     MessageReader reader(Into(records));

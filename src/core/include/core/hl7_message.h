@@ -40,6 +40,10 @@ public:
     template <typename F>
     void ForEachSelected(const Path& path, F&& f) const;
 
+    // The element a path selects in the first occurrence of its segment (or the one in
+    // brackets); absent when the message lacks it. Message::Value(Select(path)) reads a value.
+    Element Select(const Path& path) const;
+
     // What holds the byte at `offset` (clamped into the message): its segment, the segment's
     // occurrence, and every level down to the subcomponent.
     Location At(std::size_t offset) const;

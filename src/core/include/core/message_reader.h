@@ -18,10 +18,12 @@ struct MessageRecord {
     // From the start of its MSH line (a VT or byte order mark before MSH included) to the start
     // of the next message or batch segment, or to the end of the stream.
     std::string_view bytes;
-    std::span<const LineSpan> lines;  // its lines, offsets counted in `bytes`
-    std::uint64_t number = 0;         // 1-based among the stream's messages
-    std::uint64_t firstLine = 0;      // 1-based line number of its MSH line in the stream
-    std::uint64_t offset = 0;         // where `bytes` start in the stream
+    // Its lines, offsets counted in `bytes`; empty for a message of more than kMaxRecordedLines
+    // lines, whose lines are not kept (Message then finds them itself).
+    std::span<const LineSpan> lines;
+    std::uint64_t number = 0;     // 1-based among the stream's messages
+    std::uint64_t firstLine = 0;  // 1-based line number of its MSH line in the stream
+    std::uint64_t offset = 0;     // where `bytes` start in the stream
 };
 
 // Cuts a stream of HL7 bytes, arriving in pieces of any size, into messages (see MessageRecord)
@@ -37,6 +39,9 @@ public:
     // Receives each message; its bytes and lines stay valid only during the call.
     using Sink = std::function<void(const MessageRecord&)>;
     static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+    // The most lines a message's record lists: keeping the lines of a message that is mostly
+    // line breaks would take several times the message's own size.
+    static constexpr std::size_t kMaxRecordedLines = std::size_t{1} << 20;
 
     explicit MessageReader(Sink sink);
     ~MessageReader();
@@ -59,6 +64,7 @@ private:
     void Scan(bool atEnd);
     void TakeLine(const LineSpan& line);
     void HandOnMessage(std::size_t end);
+    void Record(const LineSpan& line);
     void Drop(std::size_t count);
 
     Sink sink_;
@@ -69,6 +75,7 @@ private:
     std::size_t lineStart_ = 0;     // start of the line being searched
     std::size_t searched_ = 0;      // where the search for its terminator goes on
     bool inMessage_ = false;        // a message in progress starts at front_
+    bool tooManyLines_ = false;     // it has more than kMaxRecordedLines lines
     std::vector<LineSpan> lines_;   // its complete lines, offsets counted from front_
     std::uint64_t lineNumber_ = 0;  // lines completed so far
     std::uint64_t messageNumber_ = 0;
