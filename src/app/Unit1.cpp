@@ -64,7 +64,8 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::TForm1>()),
       clickClock_(SteadyClockMs),
-      openDialog_(RunOpenFileDialog) {
+      openDialog_(RunOpenFileDialog),
+      files_(&core::SystemFileSystem()) {
     ui_->setupUi(this);
     // The window's outer size holds a 579 x 354 client area besides the menu and status bars.
     move(200, 93);
@@ -98,6 +99,10 @@ void TForm1::SetOpenDialog(OpenDialog dialog) {
     openDialog_ = std::move(dialog);
 }
 
+void TForm1::SetFileSystem(core::FileSystem& files) {
+    files_ = &files;
+}
+
 MessageEditor* TForm1::Memo1() const {
     return ui_->Memo1;
 }
@@ -117,7 +122,7 @@ void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
         // The editor learns of the new lines even when reading throws (out of memory): the lines
         // read so far stay and the exception goes on to the event loop's display.
         const auto reset = qScopeGuard([editor] { editor->viewChanged(); });
-        result = core::ReadMessageFile(path, editor->view());
+        result = core::ReadMessageFile(path, editor->view(), {}, *files_);
     }
     const QString reason = ReasonOf(result, path);
     if (!result.ok) {
@@ -146,10 +151,19 @@ void TForm1::Save1Click() {
         return;
     }
     const std::string path = LocalPath(openDialogFileName_);
-    const core::FileResult result = core::WriteMessageFile(path, ui_->Memo1->view());
+    const core::FileResult result = core::WriteMessageFile(path, ui_->Memo1->view(), *files_);
     if (!result.ok) {
-        statusBar()->showMessage(tr("Could not save %1: %2. The file was left as it was.")
-                                     .arg(openDialogFileName_, ReasonOf(result, path)));
+        // After a failure part way through writing into the file itself, the reason names the
+        // copy of its old contents.
+        statusBar()->showMessage(
+            result.backupPath.empty()
+                ? tr("Could not save %1: %2. The file was left as it was.")
+                      .arg(openDialogFileName_, ReasonOf(result, path))
+                : tr("Could not save %1: %2.").arg(openDialogFileName_, ReasonOf(result, path)));
+        return;
+    }
+    if (result.partial) {
+        statusBar()->showMessage(QString::fromLocal8Bit(result.error));
         return;
     }
     constexpr int kConfirmationMs = 5000;

@@ -12,6 +12,9 @@
 
 class QLabel;
 
+namespace segvane::core {
+class FileSystem;
+}
 namespace segvane::editor {
 class MessageEditor;
 }
@@ -39,6 +42,8 @@ public:
 
     void SetClickClock(ClickClock clock);
     void SetOpenDialog(OpenDialog dialog);
+    // The files loading and saving go through: the system's, unless a test stands in between.
+    void SetFileSystem(segvane::core::FileSystem& files);
 
     MessageEditor* Memo1() const;
     // The file File > Save writes to: the one chosen last in the Open dialog, empty before.
@@ -83,4 +88,5 @@ private:
     segvane::core::ClickTimes clickTimes_;
     ClickClock clickClock_;
     OpenDialog openDialog_;
+    segvane::core::FileSystem* files_;
 };

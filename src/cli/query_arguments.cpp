@@ -8,6 +8,8 @@ const char* const kQueryHelp =
     R"(Usage: segvane-query [OPTION]... PATH FILE...
        segvane-query [OPTION]... --messages FILE...
        segvane-query [OPTION]... --count FILE...
+       segvane-query --describe VERSION PATH|SEGMENT
+       segvane-query --table VERSION TABLE [CODE]
 Prints, for every message in the HL7 v2 files, the value at PATH: one line per
 occurrence of the path's segment, an empty line where the element is absent, no
 line for a message without the segment.
@@ -35,6 +37,15 @@ Options:
                         in the file, from its MSH line (a VT before it
                         included) to the next message or batch segment
       --count           print the number of selected messages
+      --describe VERSION PATH
+                        print the path, the standard's name, the data type and
+                        the code table (four digits, empty when none) of a
+                        field (PID-5), component (PID-5.1) or subcomponent
+                        (PID-5.1.1) in that HL7 version; for a segment (PID),
+                        its name and then one such line per field
+      --table VERSION TABLE [CODE]
+                        print CODE<tab>NAME for every code of a code table
+                        (0001 or 1), or for the one code given
   -h, --help            show this help and exit
 
 Segments end at CR, LF or CR LF, in any mix. A message runs from its MSH
@@ -43,8 +54,12 @@ Line numbers count every line of the file. With several files every line
 starts with the file's name and a colon; --count prints one line per file.
 FILE - reads standard input.
 
-Exit status: 0 when something was printed or selected, 1 when nothing matched,
-2 for bad usage or when a file could not be read.
+Versions 2.1 to 2.7.1 are known; a later or in-between version uses the
+nearest lower one (2.8 uses 2.7.1).
+
+Exit status: 0 when something was printed or selected, 1 when nothing matched
+(or the standard defines no such element, segment, table or code), 2 for bad
+usage or when a file could not be read.
 )";
 
 namespace {
@@ -79,6 +94,20 @@ QueryArguments ParseQueryArguments(const std::vector<std::string>& arguments) {
             messages = true;
         } else if (argument == "--count") {
             count = true;
+        } else if (argument == "--describe" || argument == "--table") {
+            const bool describe = argument == "--describe";
+            parsed.mode = describe ? QueryArguments::Mode::Describe : QueryArguments::Mode::Table;
+            parsed.definition.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                     arguments.end());
+            const std::size_t n = parsed.definition.size();
+            if (describe ? n != 2 : (n < 2 || n > 3)) {
+                parsed.error = describe ? "--describe takes VERSION and PATH"
+                                        : "--table takes VERSION, TABLE and an optional CODE";
+            } else if (options.lineNumbers || options.raw || messages || count ||
+                       !options.where.empty() || !operands.empty()) {
+                parsed.error = argument + " goes alone";
+            }
+            return parsed;
         } else if (argument == "--where" || argument.starts_with("--where=")) {
             std::string condition;
             if (argument != "--where") {

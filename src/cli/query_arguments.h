@@ -9,8 +9,12 @@ namespace segvane::cli {
 
 // What segvane-query's command line asks for.
 struct QueryArguments {
+    // Values, messages or counts from files; or what the standard defines.
+    enum class Mode { Query, Describe, Table };
+    Mode mode = Mode::Query;
     core::QueryOptions options;
-    std::vector<std::string> files;  // "-" is standard input
+    std::vector<std::string> files;       // "-" is standard input
+    std::vector<std::string> definition;  // Describe: VERSION PATH; Table: VERSION TABLE [CODE]
     bool help = false;
     std::string error;  // a usage error, empty when the line was understood
 };

@@ -1,9 +1,12 @@
 // segvane-query: prints values, messages or counts selected by HL7 paths from message files.
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "core/hl7_describe.h"
 #include "core/hl7_query.h"
 #include "core/message_reader.h"
 #include "query_arguments.h"
@@ -30,6 +33,20 @@ int main(int argc, char** argv) {
         Complain(arguments.error);
         std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
         return 2;
+    }
+
+    if (arguments.mode != cli::QueryArguments::Mode::Query) {
+        const std::vector<std::string>& d = arguments.definition;
+        const core::DescribedLines described =
+            arguments.mode == cli::QueryArguments::Mode::Describe
+                ? core::Describe(d[0], d[1])
+                : core::DescribeTable(
+                      d[0], d[1],
+                      d.size() > 2 ? std::optional<std::string_view>(d[2]) : std::nullopt);
+        for (const std::string& line : described.lines) std::printf("%s\n", line.c_str());
+        if (!described.error.empty()) Complain(described.error);
+        if (std::fflush(stdout) != 0) return 2;
+        return described.usage ? 2 : described.lines.empty() ? 1 : 0;
     }
 
     core::OutputBuffer out(stdout);

@@ -92,7 +92,7 @@ void LineBuffer::CountLength(std::ptrdiff_t length, int change) {
 }
 
 bool LineBuffer::Valid() const {
-    if (!starts_.Valid() || Start(Lines()) != bytes_.Length()) return false;
+    if (!bytes_.Valid() || !starts_.Valid() || Start(Lines()) != bytes_.Length()) return false;
     std::map<std::ptrdiff_t, std::ptrdiff_t> counts;
     for (std::ptrdiff_t i = 0; i < Lines(); ++i) ++counts[Length(i)];
     return counts == lengthCounts_;

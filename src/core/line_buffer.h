@@ -19,7 +19,6 @@ public:
     std::ptrdiff_t Lines() const { return starts_.Lines(); }
     std::ptrdiff_t Start(std::ptrdiff_t i) const { return starts_.Start(i); }
     std::ptrdiff_t Length(std::ptrdiff_t i) const { return Start(i + 1) - Start(i); }
-    std::ptrdiff_t Bytes() const { return bytes_.Length(); }
     std::ptrdiff_t LongestLength() const {
         return lengthCounts_.empty() ? 0 : lengthCounts_.rbegin()->first;
     }

@@ -46,9 +46,10 @@ QPoint PointOf(MessageEditor* editor, core::Offset offset) {
     return editor->cellRect(offset).center();
 }
 
-// Closes the context menu that a right-button press opens, once it is up.
-void CloseNextPopup() {
-    auto* timer = new QTimer;
+// Closes the context menu that a right-button press opens, once it is up. The timer goes with
+// its owner at the latest: a deleteLater() posted inside the menu's own event loop may never run.
+void CloseNextPopup(QObject& owner) {
+    auto* timer = new QTimer(&owner);
     auto ticks = std::make_shared<int>(0);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, ticks] {
@@ -100,7 +101,7 @@ class TestUnit1Caret : public QObject {
     void ClickAt(TForm1& form, std::int64_t timeMs, core::Offset offset,
                  Qt::MouseButton button = Qt::LeftButton) {
         now_ = 1'000'000 + timeMs;
-        if (button == Qt::RightButton) CloseNextPopup();
+        if (button == Qt::RightButton) CloseNextPopup(form);
         QTest::mouseClick(form.Memo1()->viewport(), button, {}, PointOf(form.Memo1(), offset));
     }
 

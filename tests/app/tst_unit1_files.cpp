@@ -2,6 +2,7 @@
 // real menus and keys.
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include "core/message_file_io.h"
+#include "faulty_file_system.h"
 #include "form_test_support.h"
 #include "segvane_application.h"
 
@@ -153,11 +155,13 @@ private slots:
         // The disk fails in the middle of the third segment; the second line waits for bytes
         // after its terminator, as splitting does at the end of a file.
         const QString path = Fixture("failing.hl7", "A|1\rB|2\rC|3|x\rD|4\r");
-        segvane::core::SetReadFaultForTesting(10);
+        segvane::core::FaultyFileSystem failing(segvane::core::SystemFileSystem());
+        failing.readErrorAfter = 10;
         auto form = StartForm();
+        form->SetFileSystem(failing);
         AnswerOpenDialog(*form, path);
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
-        segvane::core::SetReadFaultForTesting(std::nullopt);
+        form->SetFileSystem(segvane::core::SystemFileSystem());
         QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
         QCOMPARE(Lines(*form), (QList<QByteArray>{"A|1\r",
                                                   "B|2\r"
@@ -304,26 +308,32 @@ private slots:
     }
 
     void saveThatFailsHalfwayLeavesTheFileIntact_data() {
-        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("error");
         QTest::addColumn<QString>("reason");
-        using segvane::core::WriteFault;
         QTest::newRow("temporary file not created")
-            << int(WriteFault::Create) << QStringLiteral("Permission denied");
+            << QStringLiteral("CreateNew") << ENOSPC << QStringLiteral("No space left on device");
         QTest::newRow("write error")
-            << int(WriteFault::Write) << QStringLiteral("Input/output error");
+            << QStringLiteral("Write") << EIO << QStringLiteral("Input/output error");
+        QTest::newRow("sync error")
+            << QStringLiteral("Sync") << EIO << QStringLiteral("Input/output error");
         QTest::newRow("rename refused")
-            << int(WriteFault::Rename) << QStringLiteral("Permission denied");
+            << QStringLiteral("Rename") << EACCES << QStringLiteral("Permission denied");
     }
     void saveThatFailsHalfwayLeavesTheFileIntact() {
-        QFETCH(int, fault);
+        QFETCH(QString, call);
+        QFETCH(int, error);
         QFETCH(QString, reason);
         const QString path = Fixture("fault.hl7", kCrFile);
+        segvane::core::FaultyFileSystem failing(segvane::core::SystemFileSystem());
+        failing.refuse = [&](std::string_view name, const std::string&) {
+            return name == call.toStdString() ? error : 0;
+        };
         auto form = OpenThroughDialog(path);
         QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClicks(form->Memo1(), QStringLiteral("ZZZ"));
-        segvane::core::SetWriteFaultForTesting(static_cast<segvane::core::WriteFault>(fault));
+        form->SetFileSystem(failing);
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
-        segvane::core::SetWriteFaultForTesting(segvane::core::WriteFault::None);
         QCOMPARE(ReadBytes(path), kCrFile);
         // No temporary file is left behind.
         QCOMPARE(QDir(dir_.path())
@@ -332,6 +342,33 @@ private slots:
         QCOMPARE(StatusText(*form),
                  QStringLiteral("Could not save %1: %2. The file was left as it was.")
                      .arg(path, reason));
+    }
+
+    void saveThatFailsWritingIntoTheFileNamesTheCopyOfItsOldContents() {
+        // A file with a second name is written in place, after a copy beside it.
+        const QString path = Fixture("linked.hl7", kCrFile);
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(dir_.filePath(QStringLiteral("second.hl7"))).constData()),
+                 0);
+        segvane::core::FaultyFileSystem failing(segvane::core::SystemFileSystem());
+        failing.refuse = [](std::string_view name, const std::string&) {
+            return name == "Truncate" ? EIO : 0;
+        };
+        auto form = OpenThroughDialog(path);
+        QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(form->Memo1(), QStringLiteral("ZZZ"));
+        form->SetFileSystem(failing);
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
+        const QStringList copies =
+            QDir(dir_.path())
+                .entryList({QStringLiteral("linked.hl7.segvane-backup-*")}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        const QString copy = dir_.filePath(copies.front());
+        QCOMPARE(ReadBytes(copy), kCrFile);
+        QCOMPARE(StatusText(*form),
+                 QStringLiteral("Could not save %1: Input/output error. Its old contents are kept "
+                                "in %2.")
+                     .arg(path, copy));
     }
 
     void saveToAReadOnlyFileLeavesItIntact() {

@@ -223,12 +223,39 @@ TEST(QueryProgram, BadUsageAndUnreadableFilesExitWithTwo) {
     for (const Case& c : cases) Check(c);
 }
 
+// Rows of data/hl7-definitions.txt: "field 2.5 PID-5 XPN R * 250 0 Patient Name", "field 2.5
+// PID-8 IS O 1 1 1 Administrative Sex", "field 2.3 PID-8 IS O 1 1 1 Sex", "code 0001 F Female".
+TEST(QueryProgram, DescribesWhatTheStandardDefines) {
+    const Case cases[] = {
+        {{"--describe", "2.5", "PID-5"}, 0, "PID-5\tPatient Name\tXPN\t\n"},
+        {{"--describe", "2.5", "pid[2]-8[3]"}, 0, "PID-8\tAdministrative Sex\tIS\t0001\n"},
+        {{"--describe", "2.3", "PID-8"}, 0, "PID-8\tSex\tIS\t0001\n"},
+        {{"--describe", "2.5", "PID-5.1"}, 0, "PID-5.1\tFamily Name\tFN\t\n"},
+        {{"--describe", "2.5", "PID-5.1.1"}, 0, "PID-5.1.1\tSurname\tST\t\n"},
+        // A version the data does not hold uses the nearest lower one.
+        {{"--describe", "2.8", "MSH-9.2"}, 0, "MSH-9.2\tTrigger Event\tID\t0003\n"},
+        {{"--describe", "2.5", "PID-99"}, 1, "", "PID-99 is not defined in 2.5"},
+        {{"--describe", "2.5", "PID-5", "a.hl7"}, 2, "", "--describe takes VERSION and PATH"},
+        {{"--describe", "two", "PID-5"}, 2, "", "bad version 'two'"},
+        {{"--table", "2.5", "0001", "F"}, 0, "F\tFemale\n"},
+        {{"--table", "2.5", "1", "Q"}, 1, "", "table 0001 has no code 'Q'"},
+        {{"--table", "2.5", "x1"}, 2, "", "bad table number 'x1'"},
+    };
+    for (const Case& c : cases) Check(c);
+    const Result segment = RunProgram({"--describe", "2.5", "PID"});
+    EXPECT_EQ(segment.status, 0);
+    EXPECT_EQ(segment.out.rfind("Patient Identification\nPID-1\tSet ID - PID\tSI\t\n", 0), 0u)
+        << segment.out;
+    const Result table = RunProgram({"--table", "2.7.1", "0001"});
+    EXPECT_EQ(table.out.rfind("F\tFemale\nM\tMale\nO\tOther\n", 0), 0u) << table.out;
+}
+
 TEST(QueryProgram, HelpExplains) {
     const Result result = RunProgram({"--help"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.rfind("Usage: segvane-query", 0), 0u) << result.out;
-    for (const char* part :
-         {"--where PATH=VALUE", "--messages", "--count", "-n", "--raw", "Exit status"}) {
+    for (const char* part : {"--where PATH=VALUE", "--messages", "--count", "-n", "--raw",
+                             "--describe", "--table", "Exit status"}) {
         EXPECT_NE(result.out.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(result.err, "");

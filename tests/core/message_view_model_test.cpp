@@ -55,6 +55,7 @@ TEST_P(MessageViewModel, RandomEditsMatchAPlainListOfLines) {
     const int initialLines = std::uniform_int_distribution<int>(0, 6)(rng);
     for (int i = 0; i < initialLines; ++i) {
         DoOnBoth(view, model, {EditOp::Append, 0, 0, {RandomBytes(rng, 12)}});
+        view.Check();
     }
 
     // Odd seeds let the text grow to hundreds of lines (short selections, fewer deletions), so
