@@ -39,12 +39,16 @@ void MessageInspection::panelVersionChanged() {
 
 void MessageInspection::onCaretMoved() {
     if (stale_) return;  // the pause after the edit reads the message and the caret together
-    const core::Offset line = editor_->view().LineOfOffset(editor_->view().Caret());
-    if (viewMessage_ ? !viewMessage_->HoldsLine(line) : message_ == nullptr) {
-        refresh();
+    const core::MessageView& view = editor_->view();
+    const core::Offset line = view.LineOfOffset(view.Caret());
+    if (viewMessage_
+            ? viewMessage_->HoldsLine(line)
+            : outsideLine_ && core::ViewMessage::NoHeaderBetween(view, *outsideLine_, line)) {
+        if (!viewMessage_) outsideLine_ = line;
+        locateCaret();
         return;
     }
-    locateCaret();
+    refresh();
 }
 
 void MessageInspection::locateCaret() {
@@ -61,6 +65,7 @@ void MessageInspection::onTextChanged() {
     stale_ = true;
     viewMessage_.reset();
     message_.reset();
+    outsideLine_.reset();
     pause_.start();
 }
 
@@ -69,8 +74,10 @@ void MessageInspection::refresh() {
     stale_ = false;
     const core::MessageView& view = editor_->view();
     message_.reset();
-    viewMessage_ = core::ViewMessage::Around(view, view.LineOfOffset(view.Caret()));
+    const core::Offset line = view.LineOfOffset(view.Caret());
+    viewMessage_ = core::ViewMessage::Around(view, line);
     if (viewMessage_) message_ = std::make_unique<core::Message>(viewMessage_->Bytes());
+    outsideLine_ = viewMessage_ ? std::nullopt : std::optional<core::Offset>(line);
     chooseVersion();
     emit messageChanged();
     locateCaret();

@@ -58,6 +58,13 @@ std::optional<ViewMessage> ViewMessage::Around(const MessageView& view, Offset l
     return message;
 }
 
+bool ViewMessage::NoHeaderBetween(const MessageView& view, Offset a, Offset b) {
+    for (Offset line = std::min(a, b); line <= std::max(a, b); ++line) {
+        if (KindOfViewLine(view, line) != LineKind::Other) return false;
+    }
+    return true;
+}
+
 std::size_t ViewMessage::ByteOf(Offset offset) const {
     const std::size_t k = IndexHolding(viewStarts_, offset);
     const Offset column = std::max<Offset>(offset - viewStarts_[k], 0);

@@ -161,6 +161,18 @@ private slots:
         QCOMPARE(Text(*f.form, "lblField"), QStringLiteral("PID . 3"));
     }
 
+    void linesOutsideAnyMessageShowNothing() {
+        Fixture f("note\rmore\r" + kAdt);
+        f.ClickAt("more");
+        QCOMPARE(Text(*f.form, "lblInspectorPath"), QString());
+        QCOMPARE(f.model()->rowCount(), 0);
+        f.ClickAt("note");
+        QCOMPARE(Text(*f.form, "lblInspectorPath"), QString());
+        f.ClickAt("DOE");
+        QTRY_COMPARE(f.Current(), QStringLiteral("PID-5.1"));
+        QCOMPARE(Text(*f.form, "lblInspectorPath"), QStringLiteral("PID-5.1  Family Name"));
+    }
+
     void choosingARowSelectsItsBytes() {
         Fixture f(kAdt);
         const QModelIndex row = f.RowOf("PID-5");

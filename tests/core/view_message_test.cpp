@@ -28,6 +28,15 @@ TEST(ViewMessage, TakesTheLinesFromItsHeaderToTheNextMessageOrBatchSegment) {
     EXPECT_FALSE(ViewMessage::Around(view, 7));  // no such line
 }
 
+TEST(ViewMessage, TellsWhetherLinesShareTheirMessage) {
+    MessageView view;
+    Fill(view, {"X\r", "Y\r", "MSH|^~\\&\r", "PID|1\r", "OBX|1\r", "BHS|x\r", "Z"});
+    EXPECT_TRUE(ViewMessage::NoHeaderBetween(view, 0, 1));
+    EXPECT_TRUE(ViewMessage::NoHeaderBetween(view, 4, 3));
+    EXPECT_FALSE(ViewMessage::NoHeaderBetween(view, 1, 3));  // an MSH between
+    EXPECT_FALSE(ViewMessage::NoHeaderBetween(view, 6, 4));  // a batch header between
+}
+
 TEST(ViewMessage, MapsViewOffsetsToBytesAndBack) {
     MessageView view;
     Fill(view, {"X\r", "MSH|^~\\&\r", "PID|1\r\n", "OBX"});

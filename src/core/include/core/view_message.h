@@ -21,6 +21,10 @@ public:
     // stands before any MSH.
     static std::optional<ViewMessage> Around(const MessageView& view, Offset line);
 
+    // Whether lines a to b (either order, both included) hold no MSH and no batch segment: then
+    // they all belong to the same message, or all to none. Reads only those lines' first bytes.
+    static bool NoHeaderBetween(const MessageView& view, Offset a, Offset b);
+
     std::string_view Bytes() const { return bytes_; }
     Offset FirstLine() const { return firstLine_; }
     Offset EndLine() const { return firstLine_ + static_cast<Offset>(viewStarts_.size()); }
