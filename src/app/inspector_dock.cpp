@@ -79,17 +79,25 @@ InspectorDock::InspectorDock(MessageInspection* inspection, QWidget* parent)
 }
 
 void InspectorDock::rebuild() {
-    versionLabel_->setText(QString::fromStdString(inspection_->version().reason));
-    if (built_ || !isVisible()) return;  // built when shown: a hidden dock costs nothing
-    built_ = true;
-    const core::Message* message = inspection_->message();
-    following_ = true;
-    model_->setTree(
-        message ? core::BuildInspectionTree(*message, inspection_->version().definitions,
-                                            showEmpty_->isChecked())
-                : core::InspectionTree{},
-        [inspection = inspection_](std::string_view bytes) { return inspection->textOf(bytes); });
-    following_ = false;
+    // Built when shown: a hidden dock costs nothing.
+    if (!built_ && isVisible()) {
+        built_ = true;
+        const core::Message* message = inspection_->message();
+        following_ = true;
+        model_->setTree(
+            message ? core::BuildInspectionTree(*message, inspection_->version().definitions,
+                                                showEmpty_->isChecked())
+                    : core::InspectionTree{},
+            [inspection = inspection_](std::string_view bytes) {
+                return inspection->textOf(bytes);
+            });
+        following_ = false;
+    }
+    QString header = QString::fromStdString(inspection_->version().reason);
+    if (const std::size_t left = model_->tree().segmentsLeftOut; left > 0) {
+        header += tr("; %n more segment(s) not shown", "", static_cast<int>(left));
+    }
+    versionLabel_->setText(header);
 }
 
 void InspectorDock::scheduleFollow() {

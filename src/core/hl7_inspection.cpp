@@ -61,8 +61,10 @@ std::size_t CellCut(std::string_view raw, std::size_t limit) {
 // Builds the tree of one message, segment by segment.
 class TreeBuilder {
 public:
-    TreeBuilder(const Message& message, std::string_view version, bool showEmpty)
-        : message_(message),
+    TreeBuilder(const Message& message, std::string_view version, bool showEmpty,
+                std::size_t maxRows)
+        : maxRows_(maxRows),
+          message_(message),
           bytes_(message.Bytes()),
           delimiters_(message.GetDelimiters()),
           version_(version),
@@ -74,6 +76,10 @@ public:
         std::map<std::string_view, std::uint32_t> seen;
         message_.ForEachSegment([&](const Segment& segment) {
             const std::uint32_t occurrence = ++seen[segment.name];
+            if (tree_.nodes.size() >= maxRows_) {
+                ++tree_.segmentsLeftOut;
+                return;
+            }
             AddSegment(segment, totals[segment.name] > 1 ? occurrence : 0);
         });
         // Rows come after their parents: one pass from the end marks every row above a problem.
@@ -255,6 +261,7 @@ private:
         }
     }
 
+    std::size_t maxRows_;
     const Message& message_;
     std::string_view bytes_;
     Delimiters delimiters_;
@@ -346,9 +353,9 @@ int InspectionTree::NodeAt(const Location& location) const {
     return node;
 }
 
-InspectionTree BuildInspectionTree(const Message& message, std::string_view version,
-                                   bool showEmpty) {
-    return TreeBuilder(message, version, showEmpty).Build();
+InspectionTree BuildInspectionTree(const Message& message, std::string_view version, bool showEmpty,
+                                   std::size_t maxRows) {
+    return TreeBuilder(message, version, showEmpty, maxRows).Build();
 }
 
 }  // namespace segvane::core

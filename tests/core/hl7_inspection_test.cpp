@@ -110,6 +110,16 @@ TEST(InspectionTree, CutsLongValuesToACellWithTheirLength) {
     EXPECT_EQ(value->range.size(), big.size() + 4);
 }
 
+TEST(InspectionTree, StopsTakingSegmentsWhenFull) {
+    const Message message(kAdt);
+    const InspectionTree tree = BuildInspectionTree(message, "2.5.1", false, 20);
+    // MSH takes 14 rows and PID the rest: the segments after it are counted, not shown.
+    EXPECT_EQ(tree.roots.size(), 2u);
+    EXPECT_EQ(tree.segmentsLeftOut, 3u);
+    EXPECT_EQ(tree.NodeAt(message.At(kAdt.find("PV1|2"))), -1);
+    EXPECT_EQ(BuildInspectionTree(message, "2.5.1", false).segmentsLeftOut, 0u);
+}
+
 TEST(InspectionTree, LightChecksSayWhatIsWrong) {
     // PID-3 and PID-5 are required and missing; PID-8 is no code of its table in 2.5.1 (it is IS,
     // user-defined: not checked); MSH-9.1 is ID with an HL7 table; PID-1 is longer than 4.

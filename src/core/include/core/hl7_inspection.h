@@ -73,22 +73,26 @@ struct InspectionNode {
 // there are several), components (where there are several) and subcomponents (likewise).
 struct InspectionTree {
     static constexpr std::size_t kCellBytes = 120;  // the most of a value a row holds
+    // The most rows a tree holds: a message of a million segments would take gigabytes.
+    static constexpr std::size_t kMaxRows = 200'000;
 
     std::vector<InspectionNode> nodes;
-    std::vector<int> roots;          // the segments, in order
-    std::vector<int> segmentOfLine;  // the node of each line of the message; -1 when none
+    std::vector<int> roots;           // the segments, in order
+    std::vector<int> segmentOfLine;   // the node of each line of the message; -1 when none
+    std::size_t segmentsLeftOut = 0;  // segments not in the tree, as it was full
 
     // The deepest row that holds a location; -1 when none does (a hidden empty element's
     // segment row is still found).
     int NodeAt(const Location& location) const;
 };
 
-// The tree of a message in a version's definitions. Empty elements are left out unless
+// The tree of a message in a version's definitions. Once it holds maxRows rows, the segments
+// after are left out (counted in segmentsLeftOut). Empty elements are left out unless
 // `showEmpty`; a required field that is empty is always shown, with its problem. Checks: a
 // required field that is empty, a value longer than the standard's length, a code missing from
 // an HL7 table (data type ID; user-defined tables are not checked), a segment the version does
 // not define (never a Z-segment).
-InspectionTree BuildInspectionTree(const Message& message, std::string_view version,
-                                   bool showEmpty);
+InspectionTree BuildInspectionTree(const Message& message, std::string_view version, bool showEmpty,
+                                   std::size_t maxRows = InspectionTree::kMaxRows);
 
 }  // namespace segvane::core
