@@ -78,8 +78,7 @@ void InstallInspector(QMainWindow* window, MessageEditor* editor, QFrame* panel,
     caretLine->setTextFormat(Qt::PlainText);
     QObject::connect(
         inspection, &MessageInspection::caretChanged, caretLine, [inspection, caretLine] {
-            caretLine->setText(inspection->textOf(
-                core::CaretLineText(inspection->inspectAt(inspection->editor()->view().Caret()))));
+            caretLine->setText(inspection->textOf(core::CaretLineText(inspection->caretElement())));
         });
 
     editor->viewport()->installEventFilter(new EditorTooltip(inspection, editor));
@@ -95,9 +94,12 @@ void InstallInspector(QMainWindow* window, MessageEditor* editor, QFrame* panel,
     window->addDockWidget(Qt::RightDockWidgetArea, dock);
     dock->hide();
     QAction* toggle = dock->toggleViewAction();
-    toggle->setText(QObject::tr("&Inspector"));
+    toggle->setObjectName(QStringLiteral("Inspector1"));
+    toggle->setText(QObject::tr("In&spector"));
     toggle->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
-    ViewMenu(menuBar)->addAction(toggle);
+    QMenu* viewMenu = ViewMenu(menuBar);
+    if (!viewMenu->isEmpty()) viewMenu->addSeparator();
+    viewMenu->addAction(toggle);
     // Showing the dock widens the window to make room for it; hiding it gives the room back.
     QObject::connect(toggle, &QAction::toggled, window, [window, dock](bool shown) {
         if (window->isMaximized() || window->isFullScreen()) return;

@@ -136,6 +136,13 @@ bool MessageView::CanRedo() const {
     return impl_->history.CanRedo();
 }
 
+void MessageView::MarkSaved() {
+    impl_->history.MarkSaved();
+}
+bool MessageView::IsModified() const {
+    return !impl_->history.AtSaved();
+}
+
 bool MessageView::Undo() {
     if (!CanUndo()) return false;
     const EditStep& step = impl_->history.StepToUndo();

@@ -15,6 +15,7 @@
 
 using namespace segvane;
 using namespace segvane::test;
+using segvane::editor::MessageEditor;
 
 namespace {
 
@@ -107,7 +108,7 @@ private slots:
         Fixture f(kAdt, false);
         QVERIFY(!f.dock()->isVisible());
         const int width = f.form->width();
-        ChooseMenuItem(*f.form, Qt::Key_V, Qt::Key_I);
+        ChooseMenuItem(*f.form, Qt::Key_V, Qt::Key_S);
         QTRY_VERIFY(f.dock()->isVisible());
         QVERIFY(f.form->width() >= width + 400);
         QTest::keyClick(f.editor(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);

@@ -11,6 +11,7 @@
 #include "segvane_application.h"
 
 using namespace segvane::test;
+using segvane::editor::MessageEditor;
 namespace core = segvane::core;
 
 namespace {
@@ -288,11 +289,15 @@ private slots:
 
     void codeListingReplacesTheText() {
         auto form = StartWithMessage();
+        // The edited message is dropped for the file, the first listing for the second, and the
+        // second is written over the file.
+        const auto answers =
+            AnswerQuestions(*form, {QMessageBox::Discard, QMessageBox::Discard, QMessageBox::Save});
         AnswerOpenDialog(*form, messagePath_);
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
         MoveCaretByKeys(form->Memo1(), 68);
         const Report before = ReportOf(*form);
-        const QString caption = form->windowTitle();
+        const QString caption = Caption(*form);
 
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_L);
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_L);  // a second run gives the same 255 lines
@@ -310,10 +315,12 @@ private slots:
         QCOMPARE(after.col, before.col);
         QCOMPARE(after.field, before.field);
         QCOMPARE(after.name, before.name);
-        QCOMPARE(form->windowTitle(), caption);
+        QCOMPARE(Caption(*form), caption + "*");  // the same caption, marked as changed
 
-        // Save writes the listing over the file chosen in the Open dialog, every byte as it is.
+        // Save writes the listing over the file chosen in the Open dialog, every byte as it is,
+        // once the user agrees.
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
+        QCOMPARE(answers->asked.size(), 3);
         const QByteArray saved = ReadBytes(messagePath_);
         WriteBytes(messagePath_, kMessage);
         QCOMPARE(saved.size(), 255 * 9);

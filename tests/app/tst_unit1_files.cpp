@@ -37,14 +37,13 @@ class TestUnit1Files : public QObject {
 private slots:
     void startUpWithoutArguments() {
         auto form = StartForm();
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane"));
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane"));
         QCOMPARE(form->Memo1()->view().LineCount(), 0);
         for (const char* label :
              {"lblCursorX", "lblCursorY", "lblPIS", "lblSelLen", "lblField", "lblFieldName"}) {
             QVERIFY2(Text(*form, label).isEmpty(), label);
         }
         QVERIFY(Find<QComboBox>(*form, "cboHL7Ver")->currentText().isEmpty());
-        QVERIFY(form->OpenDialogFileName().isEmpty());
         QCOMPARE(QApplication::focusWidget(), form->Memo1());
         QTest::keyClick(form->Memo1(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), Find<QComboBox>(*form, "cboHL7Ver"));
@@ -53,10 +52,8 @@ private slots:
     void startUpWithOneArgumentLoadsIt() {
         const QString path = Fixture("start.hl7", kCrFile);
         auto form = StartForm({path});
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane - ") + path);
         QCOMPARE(Lines(*form), (QList<QByteArray>{"A|1\r", "B|2\r", "C|3\r"}));
-        // A file named on the command line is never the save target.
-        QVERIFY(form->OpenDialogFileName().isEmpty());
     }
 
     void startUpWithRelativeArgumentKeepsItInTheCaption() {
@@ -65,14 +62,14 @@ private slots:
         QDir::setCurrent(dir_.path());
         auto form = StartForm({QStringLiteral("relative.hl7")});
         QDir::setCurrent(previous);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - relative.hl7"));
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane - relative.hl7"));
         QCOMPARE(form->Memo1()->view().LineCount(), 3);
     }
 
     void startUpWithTwoArgumentsLoadsNothing() {
         const QString path = Fixture("two.hl7", kCrFile);
         auto form = StartForm({path, path});
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane"));
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane"));
         QCOMPARE(form->Memo1()->view().LineCount(), 0);
         QVERIFY(StatusText(*form).isEmpty());
     }
@@ -108,8 +105,7 @@ private slots:
         const QString path = Fixture("open.hl7", file);
         auto form = OpenThroughDialog(path);
         QCOMPARE(Lines(*form), lines);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
-        QCOMPARE(form->OpenDialogFileName(), path);
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane - ") + path);
         QVERIFY(StatusText(*form).isEmpty());
     }
 
@@ -137,7 +133,7 @@ private slots:
         AnswerOpenDialog(*form, path);
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
         QCOMPARE(form->Memo1()->view().LineCount(), 0);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane - ") + path);
         const QString prefix = QStringLiteral("Could not open %1: ").arg(path);
         QVERIFY2(StatusText(*form).startsWith(prefix), qPrintable(StatusText(*form)));
         const QString reason = StatusText(*form).mid(prefix.size());
@@ -162,7 +158,7 @@ private slots:
         AnswerOpenDialog(*form, path);
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
         form->SetFileSystem(segvane::core::SystemFileSystem());
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane - ") + path);
         QCOMPARE(Lines(*form), (QList<QByteArray>{"A|1\r",
                                                   "B|2\r"
                                                   "C|"}));
@@ -191,8 +187,11 @@ private slots:
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
         QCOMPARE(offeredLast, first);
         QCOMPARE(Lines(*form).size(), 3);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + first);
-        QCOMPARE(form->OpenDialogFileName(), first);
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane - ") + first);
+        // Save still writes to the file opened before.
+        QTest::keyClicks(form->Memo1(), QStringLiteral("Z"));
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
+        QCOMPARE(ReadBytes(first), "Z" + kCrFile);
     }
 
     void saveAsSaysFeatureNotAvailable() {
@@ -213,7 +212,7 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(ReadBytes(path), kCrFile);
         QCOMPARE(Lines(*form).size(), 3);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane - ") + path);
     }
 
     void helpAboutShowsTheAboutBox() {
@@ -237,7 +236,7 @@ private slots:
         QVERIFY(Lines(*form).size() > 20);
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
         QCOMPARE(ReadBytes(path), before);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane - ") + path);
         QVERIFY(StatusText(*form).startsWith(QStringLiteral("Saved ")));
     }
 
@@ -280,17 +279,6 @@ private slots:
         QTest::keyClick(form->Memo1(), Qt::Key_Delete);
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
         QCOMPARE(ReadBytes(path), QByteArray());
-    }
-
-    void saveWithoutAFileChosenInTheDialogWritesNothing() {
-        const QString path = Fixture("cmdline.hl7", kCrFile);
-        auto form = StartForm({path});
-        QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
-        QTest::keyClicks(form->Memo1(), QStringLiteral("ZZZ"));
-        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
-        QCOMPARE(ReadBytes(path), kCrFile);
-        QVERIFY2(StatusText(*form).startsWith(QStringLiteral("Nothing saved")),
-                 qPrintable(StatusText(*form)));
     }
 
     void saveThatCannotWriteLeavesTheFileAndSaysSo() {

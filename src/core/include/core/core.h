@@ -24,6 +24,7 @@
 #include "core/message_reader.h"
 #include "core/message_view.h"
 #include "core/placement.h"
+#include "core/save_target.h"
 #include "core/system_memory.h"
 #include "core/types.h"
 #include "core/version_info.h"

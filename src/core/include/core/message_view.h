@@ -119,6 +119,14 @@ public:
     bool Undo();
     bool Redo();
 
+    // --- Saved state -----------------------------------------------------------------------
+    // Marks the text as the one in the file (just loaded or saved). IsModified tells whether it
+    // differs since, as far as the undo history knows: undoing or redoing back to that point
+    // makes it unmodified again; Clear and the appends, which drop the history, leave it
+    // modified. A new view is unmodified.
+    void MarkSaved();
+    bool IsModified() const;
+
     // Checks the internal invariants; aborts with a message when broken. For tests.
     void Check() const;
 
