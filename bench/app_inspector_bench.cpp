@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <cstdlib>
 #include <ctime>
@@ -99,7 +100,13 @@ struct Window {
     Window(const std::string& text, bool dockShown) : file(text) {
         form = std::make_unique<TForm1>(QStringList{QStringLiteral("segvane"), file.path()});
         form->show();
-        QApplication::processEvents();
+        // A big file loads in the background, the editor read-only until it is in.
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        } while ((editor()->isReadOnly() || editor()->view().LineCount() < 2) &&
+                 waited.elapsed() < 120'000);
         if (dockShown) form->findChild<QDockWidget*>(QStringLiteral("Inspector"))->show();
         QApplication::processEvents();
     }
