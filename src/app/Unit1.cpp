@@ -28,6 +28,7 @@
 #include "core/system_memory.h"
 #include "core/windows1252.h"
 #include "find_bar.h"
+#include "inspector_setup.h"
 #include "load_progress.h"
 #include "message_editor.h"
 #include "message_navigation.h"
@@ -141,6 +142,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     connect(ui_->Memo1, &MessageEditor::modificationChanged, this, &TForm1::setWindowModified);
 
     new MllpTools(this, ui_->Memo1, [this](const std::string& bytes) { ShowMessageBytes(bytes); });
+    InstallInspector(this, ui_->Memo1, ui_->Panel1, ui_->cboHL7Ver, ui_->MainMenu1);
 
     // The editor comes first in the tab order and has the focus when the window opens.
     ui_->Memo1->setFocus();

@@ -91,6 +91,7 @@ void MessageEditor::contentReplaced() {
     stickyColumn_ = 0;
     viewport()->update();
     reportModification();
+    emit viewReplaced();
 }
 
 void MessageEditor::markSaved() {
@@ -356,6 +357,7 @@ void MessageEditor::afterCaretMove(bool keepStickyColumn) {
     ensureCaretVisible();
     restartBlink();
     viewport()->update();
+    emit caretMoved();
 }
 
 void MessageEditor::afterEdit() {
@@ -652,6 +654,7 @@ void MessageEditor::wheelEvent(QWheelEvent* event) {
 
 void MessageEditor::contextMenuEvent(QContextMenuEvent* event) {
     std::unique_ptr<QMenu> menu(createContextMenu(this));
+    emit contextMenuOpening(menu.get());
     // From the keyboard's menu key the menu opens at the caret, not where the pointer rests.
     const QPoint at = event->reason() == QContextMenuEvent::Keyboard
                           ? viewport()->mapToGlobal(cellRect(view_.Caret()).bottomLeft())

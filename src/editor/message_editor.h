@@ -76,6 +76,7 @@ public:
     void zoomOut();
     void resetZoom();
     int zoomSteps() const { return zoomSteps_; }
+    core::TextEncoding encoding() const { return encoding_; }
 
     // Whether a command of the menus would do anything now: the menus enable their items by it.
     // Delete stands for deleting the selection.
@@ -100,6 +101,10 @@ signals:
     // encoding cannot store, say.
     void notice(const QString& message);
     void modificationChanged(bool modified);
+    void caretMoved();    // after every move of the caret or the selection, by anyone
+    void viewReplaced();  // after setView() or setLines(): the view holds other content
+    // The context menu is about to open: a chance to add commands to it.
+    void contextMenuOpening(QMenu* menu);
 
 protected:
     bool event(QEvent* event) override;
