@@ -164,9 +164,10 @@ void BM_Load_MessageEditor(benchmark::State& state) {
         auto editor = Shown<segvane::editor::MessageEditor>();
         const double before = ResidentBytes();
         const double start = CpuSeconds();
-        const auto result = segvane::core::ReadMessageFile(path, editor->view());
+        segvane::core::MessageView view;
+        const auto result = segvane::core::ReadMessageFile(path, view);
         read += CpuSeconds() - start;
-        editor->viewChanged();
+        editor->setView(std::move(view));
         editor->viewport()->repaint();
         const double seconds = CpuSeconds() - start;
         rss = ResidentBytes() - before;
@@ -213,8 +214,7 @@ void BM_Type_QPlainTextEdit(benchmark::State& state) {
 void BM_Type_MessageEditor(benchmark::State& state) {
     auto editor = Shown<segvane::editor::MessageEditor>();
     const std::string segment = HugeSegment();
-    editor->appendLine(segment);
-    editor->viewChanged();
+    editor->setLines({segment});
     editor->setSelStart(static_cast<std::int64_t>(segment.size() / 2));
     editor->viewport()->repaint();
     double total = 0;
@@ -289,8 +289,7 @@ void BM_TypeUtf8_QPlainTextEdit(benchmark::State& state) {
 void BM_TypeUtf8_MessageEditor(benchmark::State& state, segvane::core::TextEncoding encoding) {
     auto editor = Shown<segvane::editor::MessageEditor>();
     const std::string segment = HugeUtf8Segment();
-    editor->appendLine(segment);
-    editor->viewChanged();
+    editor->setLines({segment});
     editor->setEncoding(encoding);
     editor->setSelStart(
         editor->view().CharacterStart(static_cast<std::int64_t>(segment.size() / 2)));

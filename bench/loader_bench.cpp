@@ -1,8 +1,9 @@
 // Loading a message file, against a plain pass over the same bytes that only counts LF bytes with
 // memchr, on three kinds of file: CR LF segments, CR-only segments, and one segment without any
-// terminator. The splitter must stay linear and within a small factor of the plain pass. Also the
-// caret report and the two selections deep inside a long view, against the same on a short view:
-// their cost must not grow with the number of lines.
+// terminator. The loader must stay linear and within a small factor of the plain pass. A large
+// file (1 GB, 16 MB in quick mode) is loaded into a new view against reading it into fresh
+// memory. Also the caret report and the two selections deep inside a long view, against the same
+// on a short view: their cost must not grow with the number of lines.
 //
 // The same on UTF-8 text without MSH-18, whose encoding the loader tells by checking every byte,
 // against the same bytes behind a byte order mark, which settles the encoding at the third byte:
@@ -18,14 +19,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/caret.h"
-#include "core/line_splitter.h"
 #include "core/message_file.h"
 #include "core/message_file_io.h"
 #include "core/message_view.h"
+#include "memory_file_system.h"
 
 namespace {
 
@@ -41,8 +43,12 @@ std::size_t InputBytes() {
     return Quick() ? (1u << 20) : (100u << 20);
 }
 
+std::size_t LargeInputBytes() {
+    return Quick() ? (16u << 20) : (1u << 30);
+}
+
 // HL7 batch text: messages of a few segments of varied length, each segment ended by `end`.
-std::string MakeSegments(const std::string& end) {
+std::string MakeSegments(const std::string& end, std::size_t bytes = InputBytes()) {
     const std::string segments[] = {
         "MSH|^~\\&|LAB|GENERAL HOSPITAL|EHR|GENERAL HOSPITAL|20261211023000||ORU^R01|MSG",
         "PID|1||123456^^^GH^MR~987654^^^SSA^SS||DOE^JOHN^Q^JR||19700101|M|||1 MAIN "
@@ -53,8 +59,8 @@ std::string MakeSegments(const std::string& end) {
         "NTE|1||Specimen slightly hemolysed; result may be affected.",
     };
     std::string text;
-    text.reserve(InputBytes() + 256);
-    for (std::size_t i = 0; text.size() < InputBytes(); ++i) {
+    text.reserve(bytes + 256);
+    for (std::size_t i = 0; text.size() < bytes; ++i) {
         const std::string& segment = segments[i % std::size(segments)];
         text += segment;
         if (i % std::size(segments) == 0) text += std::to_string(i);
@@ -114,9 +120,15 @@ std::string MakeUnterminated() {
 
 struct Input {
     const char* name;
-    std::string bytes;
-    std::string path;  // the same bytes in a file
+    std::string bytes;  // also kept in memory, except for the large file
+    std::string path;
+    std::size_t size = 0;
 };
+
+std::string BenchPath(std::size_t index) {
+    return (fs::temp_directory_path() / ("segvane-loader-bench-" + std::to_string(index) + ".hl7"))
+        .string();
+}
 
 std::vector<Input>& Inputs() {
     static std::vector<Input> inputs = [] {
@@ -133,14 +145,25 @@ std::vector<Input>& Inputs() {
                  {}});
         }
         for (Input& input : made) {
-            input.path = (fs::temp_directory_path() /
-                          ("segvane-loader-bench-" + std::to_string(&input - made.data()) + ".hl7"))
-                             .string();
+            input.path = BenchPath(static_cast<std::size_t>(&input - made.data()));
+            input.size = input.bytes.size();
             std::ofstream(input.path, std::ios::binary) << input.bytes;
         }
         return made;
     }();
     return inputs;
+}
+
+// CR LF segments, written a block at a time so that the bytes are never all in memory at once.
+const Input& LargeInput() {
+    static const Input input = [] {
+        Input made{"large file", {}, BenchPath(99)};
+        const std::string block = MakeSegments("\r\n", 1u << 20);
+        std::ofstream out(made.path, std::ios::binary);
+        for (; made.size < LargeInputBytes(); made.size += block.size()) out << block;
+        return made;
+    }();
+    return input;
 }
 
 std::size_t CountLf(const char* data, std::size_t size) {
@@ -156,7 +179,7 @@ std::size_t CountLf(const char* data, std::size_t size) {
 constexpr std::size_t kChunkBytes = 1 << 20;
 
 void SetBytes(benchmark::State& state, const Input& input) {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size));
 }
 
 // --- In memory -------------------------------------------------------------------------------
@@ -173,22 +196,15 @@ void BM_SplitMessageFile(benchmark::State& state, const Input* input) {
     SetBytes(state, *input);
 }
 
-// The splitter alone, fed in read-sized chunks, handing each line to a sink that only looks at it.
-void BM_LineSplitter(benchmark::State& state, const Input* input) {
-    std::size_t lines = 0;
-    LineSplitter splitter([&lines](std::string_view line) {
-        benchmark::DoNotOptimize(line.data());
-        ++lines;
-    });
-    const std::string_view bytes = input->bytes;
+// The loader alone, reading from a file held in memory into the same view again and again.
+void BM_LoaderInMemory(benchmark::State& state, const Input* input) {
+    segvane::core::MemoryFileSystem memory;
+    memory.Put("/bench.hl7", input->bytes);
+    MessageView view;
     for (auto _ : state) {
-        splitter.Reserve(bytes.size());
-        for (std::size_t at = 0; at < bytes.size(); at += kChunkBytes) {
-            splitter.Feed(bytes.substr(at, kChunkBytes));
-        }
-        splitter.Finish();
+        if (!ReadMessageFile("/bench.hl7", view, {}, memory).ok) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(view.LineCount());
     }
-    benchmark::DoNotOptimize(lines);
     SetBytes(state, *input);
 }
 
@@ -220,10 +236,23 @@ void BM_ReadWholeFile(benchmark::State& state, const Input* input) {
     SetBytes(state, *input);
 }
 
+// Into memory that no one has touched yet, so the read pays for the fresh pages as a first load
+// does, and nothing more.
+void BM_ReadIntoFreshMemory(benchmark::State& state, const Input* input) {
+    for (auto _ : state) {
+        const std::unique_ptr<char[]> bytes(new char[input->size]);
+        std::FILE* file = std::fopen(input->path.c_str(), "rb");
+        const std::size_t n = std::fread(bytes.get(), 1, input->size, file);
+        std::fclose(file);
+        benchmark::DoNotOptimize(bytes.get()[n / 2]);
+    }
+    SetBytes(state, *input);
+}
+
 // The same into memory kept from the last time, as the loader's view keeps it: the floor for
 // anything that keeps the bytes, without the cost of fresh pages.
 void BM_ReadWholeFileAgain(benchmark::State& state, const Input* input) {
-    std::string bytes(input->bytes.size(), '\0');
+    std::string bytes(input->size, '\0');
     for (auto _ : state) {
         std::FILE* file = std::fopen(input->path.c_str(), "rb");
         const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), file);
@@ -313,7 +342,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(Name("CountLfInMemory", input).c_str(), BM_CountLfInMemory,
                                      &input)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(Name("LineSplitter", input).c_str(), BM_LineSplitter, &input)
+        benchmark::RegisterBenchmark(Name("LoaderInMemory", input).c_str(), BM_LoaderInMemory,
+                                     &input)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(Name("SplitMessageFile", input).c_str(), BM_SplitMessageFile,
                                      &input)
@@ -332,6 +362,14 @@ int main(int argc, char** argv) {
                                      &input)
             ->Unit(benchmark::kMillisecond);
     }
+    const Input& large = LargeInput();
+    benchmark::RegisterBenchmark(Name("ReadIntoFreshMemory", large).c_str(), BM_ReadIntoFreshMemory,
+                                 &large)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(Name("ReadMessageFile", large).c_str(), BM_ReadMessageFile, &large)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("CaretArithmetic", BM_CaretArithmetic)
         ->Arg(1000)
         ->Arg(LongViewLines());
@@ -350,12 +388,12 @@ int main(int argc, char** argv) {
         };
         std::printf("  %s, MB/s:", input.name);
         for (const char* what :
-             {"CountLfInMemory", "LineSplitter", "SplitMessageFile", "CountLfInFile",
+             {"CountLfInMemory", "LoaderInMemory", "SplitMessageFile", "CountLfInFile",
               "ReadWholeFile", "ReadWholeFileAgain", "ReadMessageFileAgain", "ReadMessageFile"}) {
             std::printf(" %s %.0f", what, reporter.speeds[Name(what, input)] / 1e6);
         }
-        std::printf("\n    of CountLfInMemory: LineSplitter %.3f, SplitMessageFile %.3f\n",
-                    ratio("LineSplitter", "CountLfInMemory"),
+        std::printf("\n    of CountLfInMemory: LoaderInMemory %.3f, SplitMessageFile %.3f\n",
+                    ratio("LoaderInMemory", "CountLfInMemory"),
                     ratio("SplitMessageFile", "CountLfInMemory"));
         for (const char* baseline : {"CountLfInFile", "ReadWholeFile", "ReadWholeFileAgain"}) {
             std::printf("    of %s: ReadMessageFile %.3f, ReadMessageFileAgain %.3f\n", baseline,
@@ -365,6 +403,17 @@ int main(int argc, char** argv) {
         std::error_code ignored;
         fs::remove(input.path, ignored);
     }
+    // Timed by the clock on the wall: the page faults of fresh memory are much of the cost.
+    const double fresh = reporter.speeds[Name("ReadIntoFreshMemory", large) + "/real_time"];
+    const double load = reporter.speeds[Name("ReadMessageFile", large) + "/real_time"];
+    if (fresh > 0 && load > 0) {
+        std::printf(
+            "  %s (%zu MB): ReadMessageFile into a new view takes %.2fx the time of "
+            "reading the file into fresh memory\n",
+            large.name, large.size >> 20, fresh / load);
+    }
+    std::error_code ignored;
+    fs::remove(large.path, ignored);
     const auto again = [&](const std::string& input) {
         return reporter.times["ReadMessageFileAgain/" + input];
     };

@@ -8,6 +8,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-dejavu-core fonts-liberation
     clang libclang-rt-14-dev
+    libre2-dev
+    openssl python3-hl7
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,29 +1,51 @@
 #include "Unit1.h"
 
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QMessageBox>
+#include <QLocale>
+#include <QMimeData>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QUrl>
 #include <chrono>
+#include <functional>
+#include <vector>
 
 #include "Frmaboutbox.h"
+#include "background_load.h"
 #include "core/ascii_codes.h"
 #include "core/caret.h"
 #include "core/dictionary.h"
 #include "core/markers.h"
+#include "core/message_file.h"
 #include "core/message_file_io.h"
 #include "core/message_view.h"
+#include "core/system_memory.h"
 #include "core/windows1252.h"
+#include "find_bar.h"
+#include "inspector_setup.h"
+#include "load_progress.h"
 #include "message_editor.h"
+#include "message_navigation.h"
+#include "messages_dock.h"
+#include "mllp_tools.h"
 #include "ui_Unit1.h"
 
 namespace core = segvane::core;
+using segvane::editor::EditorAction;
+using segvane::editor::MessageEditor;
 
 namespace {
+
+// The window's client area: the panel and the editor beside it, without menu and status bars.
+constexpr QSize kClientSize(679, 354);
+constexpr int kConfirmationMs = 5000;
 
 // Message text is Windows-1252 bytes; the controls show Unicode, control bytes as their markers.
 QString FromBytes(std::string_view bytes) {
@@ -44,6 +66,22 @@ std::optional<QString> RunOpenFileDialog(QWidget* parent, const QString& last) {
     return chosen;
 }
 
+std::optional<QString> RunSaveFileDialog(QWidget* parent) {
+    const QString chosen = QFileDialog::getSaveFileName(parent);
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen;
+}
+
+QMessageBox::StandardButton AskInMessageBox(QWidget* parent, const QString& text,
+                                            QMessageBox::StandardButtons buttons) {
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, buttons,
+                    parent);
+    const int answer = box.exec();
+    return buttons.testFlag(static_cast<QMessageBox::StandardButton>(answer))
+               ? static_cast<QMessageBox::StandardButton>(answer)
+               : QMessageBox::Cancel;
+}
+
 std::string LocalPath(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
 }
@@ -58,29 +96,54 @@ QString ReasonOf(const core::FileResult& result, const std::string& path) {
     return QString::fromLocal8Bit(error.data(), static_cast<qsizetype>(error.size()));
 }
 
+core::LoadEnd EndOf(const core::FileResult& result, bool existed) {
+    if (result.partial) return core::LoadEnd::Partial;
+    if (result.ok) return core::LoadEnd::Complete;
+    return existed ? core::LoadEnd::Unreadable : core::LoadEnd::Missing;
+}
+
+// The first local file among dropped or dragged data, if any.
+std::optional<QString> DroppedFile(const QMimeData* data) {
+    if (!data) return std::nullopt;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) return url.toLocalFile();
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::TForm1>()),
       clickClock_(SteadyClockMs),
-      openDialog_(RunOpenFileDialog) {
+      openDialog_(RunOpenFileDialog),
+      saveDialog_(RunSaveFileDialog),
+      question_(AskInMessageBox),
+      files_(&core::SystemFileSystem()),
+      progress_(new LoadProgress(this)) {
     ui_->setupUi(this);
-    // The window's outer size holds a 579 x 354 client area besides the menu and status bars.
+    statusBar()->addPermanentWidget(progress_);
+    connect(progress_, &LoadProgress::cancelRequested, this, [this] {
+        if (load_) load_->Cancel();
+    });
     move(200, 93);
-    resize(579, 354 + ui_->MainMenu1->sizeHint().height() + ui_->statusBar->sizeHint().height());
-
-    connect(ui_->Open1, &QAction::triggered, this, &TForm1::Open1Click);
-    connect(ui_->Save1, &QAction::triggered, this, &TForm1::Save1Click);
-    connect(ui_->Saveas1, &QAction::triggered, this, &TForm1::Saveas1Click);
-    connect(ui_->LoadASCIICodes1, &QAction::triggered, this, &TForm1::LoadASCIICodes1Click);
-    connect(ui_->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
-    connect(ui_->About1, &QAction::triggered, this, &TForm1::About1Click);
+    resize(kClientSize.width(), kClientSize.height() + ui_->MainMenu1->sizeHint().height() +
+                                    ui_->statusBar->sizeHint().height());
+    setAcceptDrops(true);
+    ConnectMenus();
     connect(ui_->Memo1, &MessageEditor::keyReleased, this, &TForm1::Memo1KeyUp);
     connect(ui_->Memo1, &MessageEditor::mousePressed, this, &TForm1::Memo1MouseDown);
     connect(ui_->Memo1, &MessageEditor::mouseReleased, this, &TForm1::Memo1MouseUp);
+    new MessageNavigation(this, ui_->Memo1, ui_->Help1);
+    new FindBar(this, ui_->Memo1, findChild<QMenu*>(QStringLiteral("Search1")));
+    new MessagesDock(this, ui_->Memo1);
     connect(ui_->Memo1, &MessageEditor::notice, this,
             [this](const QString& message) { statusBar()->showMessage(message); });
+    connect(ui_->Memo1, &MessageEditor::modificationChanged, this, &TForm1::setWindowModified);
+
+    new MllpTools(this, ui_->Memo1, [this](const std::string& bytes) { ShowMessageBytes(bytes); });
+    InstallInspector(this, ui_->Memo1, ui_->Panel1, ui_->cboHL7Ver, ui_->MainMenu1);
 
     SetUpEncodingChoice();
 
@@ -113,11 +176,64 @@ void TForm1::ShowEncoding(core::TextEncoding encoding) {
     lblEncoding_->setText(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
 }
 
+void TForm1::ConnectMenus() {
+    connect(ui_->Open1, &QAction::triggered, this, &TForm1::Open1Click);
+    connect(ui_->Save1, &QAction::triggered, this, &TForm1::Save1Click);
+    connect(ui_->Saveas1, &QAction::triggered, this, &TForm1::Saveas1Click);
+    connect(ui_->LoadASCIICodes1, &QAction::triggered, this, &TForm1::LoadASCIICodes1Click);
+    connect(ui_->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(ui_->About1, &QAction::triggered, this, &TForm1::About1Click);
+
+    MessageEditor* editor = ui_->Memo1;
+    struct EditItem {
+        QAction* action;
+        EditorAction command;
+        std::function<void()> run;
+    };
+    const std::vector<EditItem> editItems = {
+        {ui_->Undo1, EditorAction::Undo, [editor] { editor->undo(); }},
+        {ui_->Redo1, EditorAction::Redo, [editor] { editor->redo(); }},
+        {ui_->Cut1, EditorAction::Cut, [editor] { editor->cut(); }},
+        {ui_->Copy1, EditorAction::Copy, [editor] { editor->copy(); }},
+        {ui_->Paste1, EditorAction::Paste, [editor] { editor->paste(); }},
+        {ui_->Delete1, EditorAction::Delete, [editor] { editor->deleteSelection(); }},
+        {ui_->SelectAll1, EditorAction::SelectAll, [editor] { editor->selectAll(); }},
+    };
+    for (const EditItem& item : editItems)
+        connect(item.action, &QAction::triggered, editor, item.run);
+    // The open menu shows which commands apply; closed, every item stays enabled so that its
+    // keys reach the editor (a command that does not apply does nothing).
+    connect(ui_->Edit1, &QMenu::aboutToShow, this, [editor, editItems] {
+        for (const EditItem& item : editItems)
+            item.action->setEnabled(editor->canRun(item.command));
+    });
+    connect(ui_->Edit1, &QMenu::aboutToHide, this, [editItems] {
+        for (const EditItem& item : editItems) item.action->setEnabled(true);
+    });
+
+    connect(ui_->ZoomIn1, &QAction::triggered, editor, &MessageEditor::zoomIn);
+    connect(ui_->ZoomOut1, &QAction::triggered, editor, &MessageEditor::zoomOut);
+    connect(ui_->NormalSize1, &QAction::triggered, editor, &MessageEditor::resetZoom);
+}
+
 void TForm1::SetClickClock(ClickClock clock) {
     clickClock_ = std::move(clock);
 }
 void TForm1::SetOpenDialog(OpenDialog dialog) {
     openDialog_ = std::move(dialog);
+}
+void TForm1::SetSaveDialog(SaveDialog dialog) {
+    saveDialog_ = std::move(dialog);
+}
+void TForm1::SetQuestion(Question question) {
+    question_ = std::move(question);
+}
+
+void TForm1::SetFileSystem(core::FileSystem& files) {
+    files_ = &files;
+}
+void TForm1::SetBackgroundLoadThreshold(std::uint64_t bytes) {
+    backgroundLoadBytes_ = bytes;
 }
 
 MessageEditor* TForm1::Memo1() const {
@@ -125,23 +241,93 @@ MessageEditor* TForm1::Memo1() const {
 }
 
 void TForm1::FormCreate(const QStringList& arguments) {
-    setWindowTitle(QCoreApplication::applicationName());
+    SetCaption(std::nullopt);
     ui_->Memo1->clear();
     if (arguments.size() == 2) LoadMessageFile(arguments.at(1), ui_->Memo1);
     clickTimes_.Reset();
 }
 
+// The application title, then " - " and the file name once there is one; "[*]" is where Qt puts
+// the modified mark.
+void TForm1::SetCaption(const std::optional<QString>& fileName) {
+    QString caption = QCoreApplication::applicationName();
+    if (fileName) {
+        QString escaped = *fileName;  // a "[*]" in the name itself is shown as it is
+        caption += QStringLiteral(" - ") +
+                   escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    }
+    setWindowTitle(caption + QStringLiteral("[*]"));
+}
+
 void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
-    setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" - ") + fileName);
     const std::string path = LocalPath(fileName);
+    core::FileStatus status;
+    const int statusError = fileName.isEmpty() ? 0 : files_->Status(path, status);
+    // What cannot even be looked at (a loop of links, a folder that cannot be entered) counts as
+    // there, so Save never writes over it.
+    const bool existed = statusError != 0 || status.kind != core::FileStatus::Kind::Missing;
+    if (statusError == 0 && status.kind == core::FileStatus::Kind::Regular) {
+        const std::optional<std::uint64_t> available = core::AvailableMemoryBytes();
+        if (available && status.size > *available) {
+            const QLocale locale;
+            statusBar()->showMessage(
+                tr("Not opened: %1 is %2, more than the %3 of memory available.")
+                    .arg(fileName, locale.formattedDataSize(static_cast<qint64>(status.size)),
+                         locale.formattedDataSize(static_cast<qint64>(*available))));
+            return;
+        }
+        if (status.size >= backgroundLoadBytes_) {
+            StartBackgroundLoad(fileName, existed, editor);
+            return;
+        }
+    }
+    SetCaption(fileName);
     core::FileResult result;
     {
-        // The editor learns of the new lines even when reading throws (out of memory): the lines
-        // read so far stay and the exception goes on to the event loop's display.
-        const auto reset = qScopeGuard([editor] { editor->viewChanged(); });
-        result = core::ReadMessageFile(path, editor->view());
+        // The editor takes the lines even when reading throws (out of memory): the lines read so
+        // far stay and the exception goes on to the event loop's display.
+        core::MessageView view;
+        const auto install = qScopeGuard([&] { editor->setView(std::move(view)); });
+        result = core::ReadMessageFile(path, view, {}, *files_);
     }
-    const QString reason = ReasonOf(result, path);
+    ShowLoadResult(fileName, result, existed);
+}
+
+// The editor keeps its text and the window its caption until the new text is all there: a
+// cancelled load leaves both as they were.
+void TForm1::StartBackgroundLoad(const QString& fileName, bool existed, MessageEditor* editor) {
+    load_ = std::make_unique<BackgroundLoad>(LocalPath(fileName), *files_);
+    connect(load_.get(), &BackgroundLoad::finished, this,
+            [this, fileName, existed, editor] { FinishBackgroundLoad(fileName, existed, editor); });
+    SetLoading(true);
+    statusBar()->showMessage(tr("Opening %1").arg(fileName));
+    progress_->Watch([load = load_.get()] { return std::pair(load->Done(), load->Total()); });
+}
+
+void TForm1::FinishBackgroundLoad(const QString& fileName, bool existed, MessageEditor* editor) {
+    // Deleted once its finished() signal, which runs this, is over.
+    BackgroundLoad* load = load_.release();
+    load->deleteLater();
+    SetLoading(false);
+    if (load->Result().cancelled) {
+        statusBar()->showMessage(tr("Opening %1 cancelled.").arg(fileName), kConfirmationMs);
+        return;
+    }
+    SetCaption(fileName);
+    editor->setView(load->TakeView());
+    ShowLoadResult(fileName, load->Result(), existed);
+}
+
+void TForm1::SetLoading(bool loading) {
+    ui_->Memo1->setReadOnly(loading);
+    ui_->Open1->setEnabled(!loading);
+    ui_->LoadASCIICodes1->setEnabled(!loading);
+    if (!loading) progress_->Stop();
+}
+
+void TForm1::ShowLoadResult(const QString& fileName, const core::FileResult& result, bool existed) {
+    saveTarget_.Loaded(fileName.toStdString(), EndOf(result, existed));
+    const QString reason = ReasonOf(result, LocalPath(fileName));
     if (!result.ok) {
         statusBar()->showMessage(fileName.isEmpty()
                                      ? tr("Could not open: %1").arg(reason)
@@ -155,7 +341,24 @@ void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
     }
 }
 
+bool TForm1::SaveOrDiscardEdits() {
+    if (!ui_->Memo1->isModified()) return true;
+    const QString file = QString::fromStdString(saveTarget_.Path());
+    const QString text =
+        file.isEmpty() ? tr("The text has been changed. Do you want to save it?")
+                       : tr("The text has been changed. Do you want to save it to %1?").arg(file);
+    switch (question_(this, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)) {
+        case QMessageBox::Save:
+            return SaveToTarget();
+        case QMessageBox::Discard:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void TForm1::Open1Click() {
+    if (!SaveOrDiscardEdits()) return;
     const std::optional<QString> chosen = openDialog_(this, openDialogFileName_);
     if (!chosen) return;
     openDialogFileName_ = *chosen;
@@ -163,19 +366,64 @@ void TForm1::Open1Click() {
 }
 
 void TForm1::Save1Click() {
-    if (openDialogFileName_.isEmpty()) {
-        statusBar()->showMessage(tr("Nothing saved: no file has been chosen with File > Open."));
-        return;
+    SaveToTarget();
+}
+
+bool TForm1::SaveToTarget() {
+    const QString target = QString::fromStdString(saveTarget_.Path());
+    switch (saveTarget_.Next()) {
+        case core::SaveAction::RefuseUnread:
+            statusBar()->showMessage(
+                tr("Nothing saved: %1 could not be read, so it is not written over.").arg(target));
+            return false;
+        case core::SaveAction::RefusePartial:
+            statusBar()->showMessage(
+                tr("Nothing saved: only part of %1 could be read, and saving would cut it short.")
+                    .arg(target));
+            return false;
+        case core::SaveAction::AskForName: {
+            const std::optional<QString> chosen = saveDialog_(this);
+            if (!chosen || !WriteTo(*chosen)) return false;
+            SetCaption(*chosen);
+            return true;
+        }
+        case core::SaveAction::ConfirmListing:
+            if (question_(this,
+                          tr("The text is the ASCII code listing. Do you want to write it over "
+                             "%1?")
+                              .arg(target),
+                          QMessageBox::Save | QMessageBox::Cancel) != QMessageBox::Save) {
+                return false;
+            }
+            return WriteTo(target);
+        case core::SaveAction::Write:
+            return WriteTo(target);
     }
-    const std::string path = LocalPath(openDialogFileName_);
-    const core::FileResult result = core::WriteMessageFile(path, ui_->Memo1->view());
+    return false;
+}
+
+bool TForm1::WriteTo(const QString& fileName) {
+    const std::string path = LocalPath(fileName);
+    const core::FileResult result = core::WriteMessageFile(path, ui_->Memo1->view(), *files_);
     if (!result.ok) {
-        statusBar()->showMessage(tr("Could not save %1: %2. The file was left as it was.")
-                                     .arg(openDialogFileName_, ReasonOf(result, path)));
-        return;
+        // After a failure part way through writing into the file itself, the reason names the
+        // copy of its old contents.
+        statusBar()->showMessage(
+            result.backupPath.empty()
+                ? tr("Could not save %1: %2. The file was left as it was.")
+                      .arg(fileName, ReasonOf(result, path))
+                : tr("Could not save %1: %2.").arg(fileName, ReasonOf(result, path)));
+        return false;
     }
-    constexpr int kConfirmationMs = 5000;
-    statusBar()->showMessage(tr("Saved %1").arg(openDialogFileName_), kConfirmationMs);
+    saveTarget_.Saved(fileName.toStdString());
+    ui_->Memo1->markSaved();
+    // Saved, but a system crash in the next moments might still bring the old file back.
+    if (result.partial) {
+        statusBar()->showMessage(QString::fromLocal8Bit(result.error));
+    } else {
+        statusBar()->showMessage(tr("Saved %1").arg(fileName), kConfirmationMs);
+    }
+    return true;
 }
 
 void TForm1::Saveas1Click() {
@@ -185,16 +433,52 @@ void TForm1::Saveas1Click() {
 }
 
 void TForm1::LoadASCIICodes1Click() {
-    ui_->Memo1->clear();
-    for (int code = 1; code <= 255; ++code) ui_->Memo1->appendLine(core::AsciiCodeLine(code));
+    if (!SaveOrDiscardEdits()) return;
+    ui_->Memo1->setLines(core::AsciiCodeLines());
+    saveTarget_.ListingShown();
+}
+
+void TForm1::ShowMessageBytes(const std::string& bytes) {
+    if (!SaveOrDiscardEdits()) return;
+    // A received message or an answer belongs to no file: Save asks where to write it.
+    ui_->Memo1->setLines(core::SplitMessageFile(bytes));
+    saveTarget_.Detached();
+    SetCaption(std::nullopt);
 }
 
 void TForm1::Exit1Click() {
-    QCoreApplication::quit();
+    close();
 }
 
 void TForm1::About1Click() {
     ShowAboutBox(this);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (SaveOrDiscardEdits()) {
+        load_.reset();  // a load still running is cancelled
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!load_ && DroppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const std::optional<QString> file = DroppedFile(event->mimeData());
+    if (!file) return;
+    event->acceptProposedAction();
+    // Opened once the drop is over: the drag's source is not kept waiting on the question about
+    // unsaved edits.
+    QMetaObject::invokeMethod(
+        this,
+        [this, name = *file] {
+            if (SaveOrDiscardEdits()) LoadMessageFile(name, ui_->Memo1);
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::UpdateCursorInfo(QLabel* colLabel, QLabel* rowLabel, QLabel* positionLabel,

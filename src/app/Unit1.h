@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -9,22 +10,29 @@
 #include <optional>
 
 #include "core/click_times.h"
+#include "core/save_target.h"
 #include "core/text_encoding.h"
 
+class BackgroundLoad;
+class LoadProgress;
 class QLabel;
 
+namespace segvane::core {
+class FileSystem;
+struct FileResult;
+}  // namespace segvane::core
 namespace segvane::editor {
 class MessageEditor;
 }
-using segvane::editor::MessageEditor;
 
 namespace Ui {
 class TForm1;
 }
 
 // The main window: the message editor Memo1, the panel with the caret report and the field-name
-// lookup, and the File, View and Help menus. The handlers read and write the controls and leave the
-// message logic to core.
+// lookup, and the File, Edit, View and Help menus. The handlers read and write the controls and
+// leave the message logic to core. Edits are never dropped without asking: replacing or closing
+// changed text asks to save it first.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -33,6 +41,12 @@ public:
     // Runs the Open dialog; the chosen file's full path, or nothing when the user cancels. It gets
     // the dialog's parent and the file chosen last time (empty at first).
     using OpenDialog = std::function<std::optional<QString>(QWidget* parent, const QString& last)>;
+    // Runs the Save dialog for text that has no file yet; the chosen path, or nothing.
+    using SaveDialog = std::function<std::optional<QString>(QWidget* parent)>;
+    // Asks the user a question in a message box with these buttons; the one chosen (Cancel when
+    // the box is closed).
+    using Question = std::function<QMessageBox::StandardButton(
+        QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons)>;
 
     // arguments: the command line, program name first; exactly one more names a file to load.
     explicit TForm1(const QStringList& arguments, QWidget* parent = nullptr);
@@ -40,35 +54,59 @@ public:
 
     void SetClickClock(ClickClock clock);
     void SetOpenDialog(OpenDialog dialog);
+    void SetSaveDialog(SaveDialog dialog);
+    void SetQuestion(Question question);
+    // The files loading and saving go through: the system's, unless a test stands in between.
+    void SetFileSystem(segvane::core::FileSystem& files);
+    // Files of this size or more load while the window is up, on a thread of their own.
+    static constexpr std::uint64_t kBackgroundLoadBytes = 64 * 1024 * 1024;
+    void SetBackgroundLoadThreshold(std::uint64_t bytes);
 
-    MessageEditor* Memo1() const;
-    // The file File > Save writes to: the one chosen last in the Open dialog, empty before.
-    QString OpenDialogFileName() const { return openDialogFileName_; }
+    segvane::editor::MessageEditor* Memo1() const;
 
-    void LoadMessageFile(const QString& fileName, MessageEditor* editor);
-    void UpdateCursorInfo(QLabel* colLabel, QLabel* rowLabel, QLabel* positionLabel,
-                          MessageEditor* editor);
-    void SelectField();
-    void SelectComponent();
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
-public slots:
+private slots:
     void Open1Click();
     void Save1Click();
     void Saveas1Click();
     void LoadASCIICodes1Click();
     void Exit1Click();
     void About1Click();
-
-private slots:
     void Memo1KeyUp();
     void Memo1MouseDown();
     void Memo1MouseUp();
 
 private:
+    void ConnectMenus();
     void FormCreate(const QStringList& arguments);
     // View > Encoding and the status bar's label show the encoding the editor reads the file in.
     void SetUpEncodingChoice();
     void ShowEncoding(segvane::core::TextEncoding encoding);
+    void LoadMessageFile(const QString& fileName, segvane::editor::MessageEditor* editor);
+    void StartBackgroundLoad(const QString& fileName, bool existed,
+                             segvane::editor::MessageEditor* editor);
+    void FinishBackgroundLoad(const QString& fileName, bool existed,
+                              segvane::editor::MessageEditor* editor);
+    // While a file loads in the background: the editor read-only, nothing else to load.
+    void SetLoading(bool loading);
+    void ShowLoadResult(const QString& fileName, const segvane::core::FileResult& result,
+                        bool existed);
+    void SetCaption(const std::optional<QString>& fileName);
+    // Asks what to do with unsaved edits before they would be replaced or closed: true when the
+    // text may go (saved, discarded, or not changed at all).
+    bool SaveOrDiscardEdits();
+    // File > Save: true when the text was written.
+    bool SaveToTarget();
+    bool WriteTo(const QString& fileName);
+
+    void UpdateCursorInfo(QLabel* colLabel, QLabel* rowLabel, QLabel* positionLabel,
+                          segvane::editor::MessageEditor* editor);
+    void SelectField();
+    void SelectComponent();
     void ShowSelLength();
     QString VersionText() const;
     // Row, Col and Position of the last caret report, read back from the labels; nothing before
@@ -81,11 +119,20 @@ private:
     std::optional<RecordedCaret> LastCaretReport() const;
     void SetSelection(std::int64_t selStart, std::int64_t selLength);
     void ShowField(const std::string& designation, const std::string& key);
+    // Tools > Send and Listen open a message or an answer in the editor through this.
+    void ShowMessageBytes(const std::string& bytes);
 
     std::unique_ptr<Ui::TForm1> ui_;
     QLabel* lblEncoding_ = nullptr;  // permanent, at the right of the status bar
-    QString openDialogFileName_;
+    QString openDialogFileName_;     // the file chosen last in the Open dialog
+    segvane::core::SaveTarget saveTarget_;
     segvane::core::ClickTimes clickTimes_;
     ClickClock clickClock_;
     OpenDialog openDialog_;
+    SaveDialog saveDialog_;
+    Question question_;
+    segvane::core::FileSystem* files_;
+    std::uint64_t backgroundLoadBytes_ = kBackgroundLoadBytes;
+    LoadProgress* progress_;
+    std::unique_ptr<BackgroundLoad> load_;  // the load running, if any
 };

@@ -7,7 +7,7 @@ namespace segvane::core {
 
 namespace {
 
-// Appends text the way the version text control takes it: every CR LF, CR or LF ends a line, so
+// Appends text to the version text's lines: every CR LF, CR or LF ends a line, so
 // a text ending in CR LF leaves an empty line after it.
 void AppendItem(std::vector<AboutLine>& lines, std::string_view item,
                 const TextAttributes& attributes) {

@@ -6,21 +6,27 @@
 #include "core/message_view.h"
 
 namespace segvane::core {
+
+std::string_view CharAt(std::string_view line, Offset k) {
+    if (line.empty() || k > static_cast<Offset>(line.size())) return {};
+    return {line.data() + (k < 1 ? 0 : k - 1), 1};
+}
+
 namespace {
 
-// The byte CharAt gives at 1-based index k, or kNoByte for the empty text.
+// A one-character text of CharAt as a number that compares quickly: its byte, or kNoByte for the
+// empty text.
 constexpr int kNoByte = -1;
 
-int ByteAt(std::string_view line, Offset k) {
-    if (line.empty() || k > static_cast<Offset>(line.size())) return kNoByte;
-    return static_cast<unsigned char>(line[static_cast<std::size_t>(std::max<Offset>(k, 1) - 1)]);
+int Code(std::string_view c) {
+    return c.empty() ? kNoByte : static_cast<unsigned char>(c.front());
 }
 
 bool IsDelimiter(int c) {
     return c == '^' || c == '|' || c == '~';
 }
 
-// The rank of a boundary byte in "~^|": 1, 2, 3; 0 for anything else and the empty text.
+// The rank of a boundary in "~^|": 1, 2, 3; 0 for anything else and the empty text.
 int DelimiterRank(int c) {
     switch (c) {
         case '~':
@@ -34,8 +40,8 @@ int DelimiterRank(int c) {
     }
 }
 
-// Numbers read back from the panel are clamped to a range no text reaches, so that the
-// arithmetic below cannot overflow whatever the labels held.
+// Recorded row, col and pos numbers may hold any value; they are clamped to a range no text
+// reaches, so that the arithmetic below cannot overflow.
 constexpr Offset kNumberLimit = Offset{1} << 60;
 
 Offset Sane(Offset v) {
@@ -49,13 +55,10 @@ template <typename Stops>
 Offset ScanLeft(std::string_view line, Offset left, Stops stops) {
     const auto length = static_cast<Offset>(line.size());
     if (left > length) {
-        if (stops(kNoByte)) return left;
+        if (stops(Code(CharAt(line, left)))) return left;
         left = length;
     }
-    while (left > 0 &&
-           !stops(static_cast<unsigned char>(line[static_cast<std::size_t>(left - 1)]))) {
-        --left;
-    }
+    while (left > 0 && !stops(Code(CharAt(line, left)))) --left;
     return left;
 }
 
@@ -66,13 +69,10 @@ template <typename Stops>
 Offset ScanRight(std::string_view line, Offset right, Stops stops) {
     const auto length = static_cast<Offset>(line.size());
     if (right < 1) {
-        if (stops(ByteAt(line, right)) || length <= right) return right;
+        if (stops(Code(CharAt(line, right))) || length <= right) return right;
         right = std::min<Offset>(1, length);
     }
-    while (right < length &&
-           !stops(static_cast<unsigned char>(line[static_cast<std::size_t>(right - 1)]))) {
-        ++right;
-    }
+    while (right < length && !stops(Code(CharAt(line, right)))) ++right;
     return right;
 }
 
@@ -95,11 +95,6 @@ void Designate(std::string_view line, Offset fieldNumber, std::string_view versi
 }
 
 }  // namespace
-
-std::string CharAt(std::string_view line, Offset k) {
-    const int c = ByteAt(line, k);
-    return c == kNoByte ? std::string() : std::string(1, static_cast<char>(c));
-}
 
 CaretReport MakeCaretReport(const MessageView& view, std::string_view version) {
     CaretReport report;
@@ -135,8 +130,8 @@ ComponentSelection SelectComponent(const MessageView& view, Offset row, Offset c
     const std::string_view line = view.Line(row - 1);
     Offset left = ScanLeft(line, col, IsDelimiter);
     Offset right = ScanRight(line, col + 1, IsDelimiter);
-    const int a = ByteAt(line, left);
-    const int b = ByteAt(line, right);
+    const int a = Code(CharAt(line, left));
+    const int b = Code(CharAt(line, right));
     // Where the boundaries differ in rank, the lower-ranked side moves on to the next byte equal
     // to the other boundary, or a separator: a component beside a repetition separator grows to
     // its whole repetition.

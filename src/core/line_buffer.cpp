@@ -73,6 +73,19 @@ void LineBuffer::Replace(std::ptrdiff_t firstLine, std::ptrdiff_t firstCol, std:
     for (std::ptrdiff_t i = firstLine; i < firstLine + added; ++i) CountLength(Length(i), +1);
 }
 
+void LineBuffer::ReplaceInLine(std::ptrdiff_t i, std::ptrdiff_t col, std::ptrdiff_t count,
+                               std::string_view text) {
+    const auto length = static_cast<std::ptrdiff_t>(text.size());
+    const std::ptrdiff_t before = Length(i);
+    const std::ptrdiff_t from = Start(i) + col;
+    bytes_.DeleteRange(from, count);
+    bytes_.InsertRange(from, text.data(), length);
+    if (length == count) return;
+    starts_.Resize(i, length - count);
+    CountLength(before, -1);
+    CountLength(before + length - count, +1);
+}
+
 std::vector<std::string> LineBuffer::Text(std::ptrdiff_t firstLine, std::ptrdiff_t firstCol,
                                           std::ptrdiff_t lastLine, std::ptrdiff_t lastCol) const {
     std::vector<std::string> lines;
@@ -92,7 +105,7 @@ void LineBuffer::CountLength(std::ptrdiff_t length, int change) {
 }
 
 bool LineBuffer::Valid() const {
-    if (!starts_.Valid() || Start(Lines()) != bytes_.Length()) return false;
+    if (!bytes_.Valid() || !starts_.Valid() || Start(Lines()) != bytes_.Length()) return false;
     std::map<std::ptrdiff_t, std::ptrdiff_t> counts;
     for (std::ptrdiff_t i = 0; i < Lines(); ++i) ++counts[Length(i)];
     return counts == lengthCounts_;

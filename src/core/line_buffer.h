@@ -19,7 +19,6 @@ public:
     std::ptrdiff_t Lines() const { return starts_.Lines(); }
     std::ptrdiff_t Start(std::ptrdiff_t i) const { return starts_.Start(i); }
     std::ptrdiff_t Length(std::ptrdiff_t i) const { return Start(i + 1) - Start(i); }
-    std::ptrdiff_t Bytes() const { return bytes_.Length(); }
     std::ptrdiff_t LongestLength() const {
         return lengthCounts_.empty() ? 0 : lengthCounts_.rbegin()->first;
     }
@@ -52,6 +51,18 @@ public:
     // which stand joined by line breaks: n lines put n - 1 breaks in. Lines must not be empty.
     void Replace(std::ptrdiff_t firstLine, std::ptrdiff_t firstCol, std::ptrdiff_t lastLine,
                  std::ptrdiff_t lastCol, const std::vector<std::string>& lines);
+    // Replaces count bytes of line i from column col with text, which holds no line break.
+    void ReplaceInLine(std::ptrdiff_t i, std::ptrdiff_t col, std::ptrdiff_t count,
+                       std::string_view text);
+    // Bytes of lines first..end-1 back to back, contiguous.
+    std::string_view Run(std::ptrdiff_t first, std::ptrdiff_t end) const {
+        return Part(first, 0, Start(end) - Start(first));
+    }
+    // The line holding byte position pos (the last line for a position at or past the end).
+    std::ptrdiff_t LineOfByte(std::ptrdiff_t pos) const {
+        return starts_.LastLineAtOrBefore(
+            pos, [](std::ptrdiff_t, std::ptrdiff_t start) { return start; });
+    }
     // The bytes of the same kind of range, as lines.
     std::vector<std::string> Text(std::ptrdiff_t firstLine, std::ptrdiff_t firstCol,
                                   std::ptrdiff_t lastLine, std::ptrdiff_t lastCol) const;

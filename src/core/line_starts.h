@@ -96,7 +96,9 @@ public:
 
     // For Check(): starts never decrease and the first is 0.
     bool Valid() const {
-        if (stepLine_ < 0 || stepLine_ > Lines() || Start(0) != 0) return false;
+        if (!starts_.Valid() || stepLine_ < 0 || stepLine_ > Lines() || Start(0) != 0) {
+            return false;
+        }
         for (std::ptrdiff_t i = 0; i < Lines(); ++i) {
             if (Start(i) > Start(i + 1)) return false;
         }

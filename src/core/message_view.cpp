@@ -95,6 +95,16 @@ std::string MessageView::SelectedText(std::string_view lineBreak) const {
     return text;
 }
 
+std::string_view MessageView::LinesBytes(Offset first, Offset end) const {
+    first = std::clamp<Offset>(first, 0, LineCount());
+    end = std::clamp<Offset>(end, first, LineCount());
+    return first == end ? std::string_view{} : impl_->buffer.Run(first, end);
+}
+
+Offset MessageView::LineOfByte(Offset position) const {
+    return impl_->buffer.LineOfByte(std::max<Offset>(position, 0));
+}
+
 std::string_view MessageView::NewLineTerminator() const {
     return impl_->NewLineTerminatorAt(impl_->SelectedRange().first);
 }

@@ -139,13 +139,24 @@ bool MessageView::CanRedo() const {
     return impl_->history.CanRedo();
 }
 
+void MessageView::MarkSaved() {
+    impl_->history.MarkSaved();
+}
+bool MessageView::IsModified() const {
+    return !impl_->history.AtSaved();
+}
+
 bool MessageView::Undo() {
     if (!CanUndo()) return false;
     const EditStep& step = impl_->history.StepToUndo();
-    impl_->ReplaceRange(step.at, step.at + Impl::OffsetLength(step.inserted), step.removed);
-    if (step.viewWasEmpty) {
-        impl_->buffer.Clear();
-        impl_->cells.Clear();
+    if (!step.patches.empty()) {
+        impl_->ApplyPatches(step.patches, true, step.patchRemoved);
+    } else {
+        impl_->ReplaceRange(step.at, step.at + Impl::OffsetLength(step.inserted), step.removed);
+        if (step.viewWasEmpty) {
+            impl_->buffer.Clear();
+            impl_->cells.Clear();
+        }
     }
     Select(step.anchorBefore, step.caretBefore);
     return true;
@@ -154,7 +165,11 @@ bool MessageView::Undo() {
 bool MessageView::Redo() {
     if (!CanRedo()) return false;
     const EditStep& step = impl_->history.StepToRedo();
-    impl_->ReplaceRange(step.at, step.at + Impl::OffsetLength(step.removed), step.inserted);
+    if (!step.patches.empty()) {
+        impl_->ApplyPatches(step.patches, false, step.patchInserted);
+    } else {
+        impl_->ReplaceRange(step.at, step.at + Impl::OffsetLength(step.removed), step.inserted);
+    }
     Select(step.anchorAfter, step.caretAfter);
     return true;
 }

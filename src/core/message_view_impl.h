@@ -97,6 +97,13 @@ struct MessageView::Impl {
     // ReplaceRange as one undoable step; the caret ends after the new text (at the start of the
     // character there).
     void Edit(Offset from, Offset to, const std::vector<std::string>& lines);
+
+    // Replacements inside lines (message_view_patches.cpp).
+    // The line holding x, looked for from `line` on (x lies in it or after it).
+    Offset LineAtOrAfter(Offset line, Offset x) const;
+    // Makes a step's patches (undo: takes them back), with the bytes they put in, back to back.
+    void ApplyPatches(const std::vector<EditStep::Patch>& patches, bool undo,
+                      std::string_view texts);
 };
 
 }  // namespace segvane::core

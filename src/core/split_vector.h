@@ -18,13 +18,11 @@ template <typename T>
 class SplitVector {
 public:
     std::ptrdiff_t Length() const { return length_; }
-    std::ptrdiff_t GapPosition() const { return part1_; }
 
     T ValueAt(std::ptrdiff_t pos) const {
         assert(pos >= 0 && pos < length_);
         return pos < part1_ ? body_[pos] : body_[pos + gap_];
     }
-    void SetValueAt(std::ptrdiff_t pos, T value) { Ref(pos) = value; }
     T& Ref(std::ptrdiff_t pos) {
         assert(pos >= 0 && pos < length_);
         return pos < part1_ ? body_[pos] : body_[pos + gap_];
@@ -139,6 +137,12 @@ public:
     }
 
     std::ptrdiff_t Capacity() const { return capacity_; }
+
+    // False when the gap or the counts disagree with the memory held.
+    bool Valid() const {
+        return part1_ >= 0 && part1_ <= length_ && gap_ >= 0 && length_ + gap_ == capacity_ &&
+               (body_ == nullptr) == (capacity_ == 0);
+    }
 
 private:
     static_assert(std::is_trivially_copyable_v<T>, "the buffer moves elements with realloc");

@@ -131,4 +131,22 @@ KeyCommand CommandForKey(const QKeyEvent& event) {
     return command;
 }
 
+bool ChangesText(EditorAction action) {
+    switch (action) {
+        case EditorAction::Backspace:
+        case EditorAction::Delete:
+        case EditorAction::DeleteWordBackward:
+        case EditorAction::DeleteWordForward:
+        case EditorAction::NewLine:
+        case EditorAction::Type:
+        case EditorAction::Undo:
+        case EditorAction::Redo:
+        case EditorAction::Cut:
+        case EditorAction::Paste:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace segvane::editor

@@ -53,4 +53,7 @@ struct KeyCommand {
 // Escape, function keys, shortcuts it does not know).
 KeyCommand CommandForKey(const QKeyEvent& event);
 
+// Whether the action changes the text (refused while the editor is read-only).
+bool ChangesText(EditorAction action);
+
 }  // namespace segvane::editor

@@ -68,15 +68,6 @@ MessageEditor::~MessageEditor() = default;
 
 // --- Model ------------------------------------------------------------------------------------
 
-void MessageEditor::viewChanged() {
-    updateLayout();
-    verticalScrollBar()->setValue(0);
-    horizontalScrollBar()->setValue(0);
-    stickyColumn_ = CaretColumn(view_);
-    viewport()->update();
-    emit encodingChanged(view_.Encoding());
-}
-
 void MessageEditor::setEncoding(core::TextEncoding encoding) {
     if (encoding == view_.Encoding()) return;
     view_.SetEncoding(encoding);
@@ -84,14 +75,47 @@ void MessageEditor::setEncoding(core::TextEncoding encoding) {
     emit encodingChanged(encoding);
 }
 
-void MessageEditor::clear() {
-    view_.Clear();
-    viewChanged();
+void MessageEditor::setView(core::MessageView&& view) {
+    view_ = std::move(view);
+    view_.MarkSaved();
+    contentReplaced();
 }
 
-void MessageEditor::appendLine(std::string_view text) {
-    view_.AppendLine(text);
-    scheduleLayout();
+void MessageEditor::setLines(const std::vector<std::string>& lines) {
+    view_.Clear();
+    for (const std::string& line : lines) view_.AppendLine(line);
+    contentReplaced();
+}
+
+void MessageEditor::clear() {
+    setView(core::MessageView());
+}
+
+void MessageEditor::contentReplaced() {
+    view_.SetSelStart(0);
+    updateLayout();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    stickyColumn_ = 0;
+    viewport()->update();
+    reportModification();
+    emit viewReplaced();
+    emit encodingChanged(view_.Encoding());
+}
+
+void MessageEditor::markSaved() {
+    view_.MarkSaved();
+    reportModification();
+}
+
+void MessageEditor::reportModification() {
+    if (view_.IsModified() == reportedModified_) return;
+    reportedModified_ = view_.IsModified();
+    emit modificationChanged(reportedModified_);
+}
+
+void MessageEditor::setReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
 }
 
 void MessageEditor::setSelStart(Offset v) {
@@ -111,12 +135,16 @@ void MessageEditor::select(Offset anchor, Offset caret) {
 
 // --- Commands ---------------------------------------------------------------------------------
 
+void MessageEditor::applyEdit(const std::function<bool(core::MessageView&)>& edit) {
+    if (edit(view_)) afterEdit();
+}
+
 void MessageEditor::undo() {
-    if (view_.Undo()) afterEdit();
+    if (!readOnly_ && view_.Undo()) afterEdit();
 }
 
 void MessageEditor::redo() {
-    if (view_.Redo()) afterEdit();
+    if (!readOnly_ && view_.Redo()) afterEdit();
 }
 
 void MessageEditor::copy() const {
@@ -126,14 +154,14 @@ void MessageEditor::copy() const {
 }
 
 void MessageEditor::cut() {
-    if (view_.SelLength() == 0) return;
+    if (readOnly_ || view_.SelLength() == 0) return;
     copy();
     deleteSelection();
 }
 
 void MessageEditor::paste() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (data == nullptr) return;
+    if (readOnly_ || data == nullptr) return;
     const PastedLines pasted = LinesFromMimeData(*data, view_, view_.Encoding());
     if (pasted.lines.size() == 1 && pasted.lines.front().empty()) return;
     insertLines(pasted.lines, pasted.refused, pasted.terminator);
@@ -155,7 +183,7 @@ void MessageEditor::insertLines(const std::vector<std::string>& lines,
 }
 
 void MessageEditor::deleteSelection() {
-    if (view_.SelLength() == 0) return;
+    if (readOnly_ || view_.SelLength() == 0) return;
     view_.DeleteBackward();
     afterEdit();
 }
@@ -185,32 +213,54 @@ void MessageEditor::resetZoom() {
     applyFont();
 }
 
+bool MessageEditor::canRun(EditorAction action) const {
+    if (readOnly_ && ChangesText(action)) return false;
+    const bool selected = view_.SelLength() > 0;
+    switch (action) {
+        case EditorAction::Undo:
+            return view_.CanUndo();
+        case EditorAction::Redo:
+            return view_.CanRedo();
+        case EditorAction::Cut:
+        case EditorAction::Copy:
+        case EditorAction::Delete:
+            return selected;
+        case EditorAction::Paste: {
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+            return data != nullptr && !data->formats().isEmpty();
+        }
+        case EditorAction::SelectAll:
+            return view_.TextEnd() > 0;
+        default:
+            return true;
+    }
+}
+
 QMenu* MessageEditor::createContextMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
-    const bool selected = view_.SelLength() > 0;
-    auto add = [this, menu](const QString& text, const QKeySequence& keys, bool enabled,
-                            const std::function<void()>& command) {
-        QAction* action = menu->addAction(text, this, command);
+    auto add = [this, menu](const QString& text, const QKeySequence& keys, EditorAction command,
+                            const std::function<void()>& run) {
+        QAction* action = menu->addAction(text, this, run);
         action->setShortcut(keys);
         action->setShortcutVisibleInContextMenu(true);
-        action->setEnabled(enabled);
+        action->setEnabled(canRun(command));
     };
-    add(tr("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), view_.CanUndo(), [this] { undo(); });
-    add(tr("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y), view_.CanRedo(), [this] { redo(); });
+    add(tr("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), EditorAction::Undo, [this] { undo(); });
+    add(tr("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y), EditorAction::Redo, [this] { redo(); });
     menu->addSeparator();
-    add(tr("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X), selected, [this] { cut(); });
-    add(tr("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), selected, [this] { copy(); });
-    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-    add(tr("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
-        clipboard != nullptr && (clipboard->hasText() || !clipboard->formats().isEmpty()),
-        [this] { paste(); });
-    add(tr("&Delete"), QKeySequence(Qt::Key_Delete), selected, [this] { deleteSelection(); });
+    add(tr("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X), EditorAction::Cut, [this] { cut(); });
+    add(tr("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), EditorAction::Copy, [this] { copy(); });
+    add(tr("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), EditorAction::Paste, [this] { paste(); });
+    add(tr("&Delete"), QKeySequence(Qt::Key_Delete), EditorAction::Delete,
+        [this] { deleteSelection(); });
     menu->addSeparator();
-    add(tr("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A), view_.TextEnd() > 0,
+    add(tr("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A), EditorAction::SelectAll,
         [this] { selectAll(); });
     menu->addSeparator();
-    add(tr("Zoom &In"), QKeySequence(Qt::CTRL | Qt::Key_Plus), true, [this] { zoomIn(); });
-    add(tr("Zoom &Out"), QKeySequence(Qt::CTRL | Qt::Key_Minus), true, [this] { zoomOut(); });
+    add(tr("Zoom &In"), QKeySequence(Qt::CTRL | Qt::Key_Plus), EditorAction::ZoomIn,
+        [this] { zoomIn(); });
+    add(tr("Zoom &Out"), QKeySequence(Qt::CTRL | Qt::Key_Minus), EditorAction::ZoomOut,
+        [this] { zoomOut(); });
     return menu;
 }
 
@@ -242,7 +292,7 @@ QRect MessageEditor::cellRect(Offset offset) const {
     const Offset line = view_.LineOfOffset(offset);
     const Offset lineEnd = view_.LineStart(line) + view_.LineLength(line);
     // An offset inside the line break: the cells after the line's end.
-    Offset column = view_.ColumnOfOffset(offset) + std::max<Offset>(0, offset - lineEnd);
+    const Offset column = view_.ColumnOfOffset(offset) + std::max<Offset>(0, offset - lineEnd);
     const Offset cells =
         offset < lineEnd ? view_.ColumnOfOffset(view_.NextCharacter(offset)) - column : 1;
     const qreal x =
@@ -270,7 +320,6 @@ Offset MessageEditor::offsetAt(QPoint pos) const {
 }
 
 void MessageEditor::ensureCaretVisible() {
-    ensureLayout();
     const Offset caret = view_.Caret();
     const Offset line = view_.LineOfOffset(caret);
     const Offset column = view_.ColumnOfOffset(caret);
@@ -307,19 +356,7 @@ void MessageEditor::applyFont() {
     viewport()->update();
 }
 
-void MessageEditor::scheduleLayout() {
-    if (layoutPending_) return;
-    layoutPending_ = true;
-    viewport()->update();
-    QMetaObject::invokeMethod(this, &MessageEditor::ensureLayout, Qt::QueuedConnection);
-}
-
-void MessageEditor::ensureLayout() {
-    if (layoutPending_) updateLayout();
-}
-
 void MessageEditor::updateLayout() {
-    layoutPending_ = false;
     const Offset rows = visibleLines();
     QScrollBar* vertical = verticalScrollBar();
     vertical->setPageStep(ToInt(rows));
@@ -340,12 +377,14 @@ void MessageEditor::afterCaretMove(bool keepStickyColumn) {
     ensureCaretVisible();
     restartBlink();
     viewport()->update();
+    emit caretMoved();
 }
 
 void MessageEditor::afterEdit() {
     updateLayout();
     afterCaretMove();
     emit textEdited();
+    reportModification();
 }
 
 void MessageEditor::restartBlink() {
@@ -429,7 +468,6 @@ void MessageEditor::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    ensureLayout();
     runCommand(command, event->text());
     event->accept();
 }
@@ -440,6 +478,7 @@ void MessageEditor::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void MessageEditor::runCommand(const KeyCommand& command, const QString& text) {
+    if (readOnly_ && ChangesText(command.action)) return;
     switch (command.action) {
         case EditorAction::None:
             break;
@@ -526,6 +565,7 @@ void MessageEditor::moveCaret(Motion motion, bool extend) {
 }
 
 void MessageEditor::typeText(const QString& text) {
+    if (readOnly_) return;
     const core::EncodedText encoded = core::EncodeText(text.toStdString(), view_.Encoding());
     if (!encoded.refused && encoded.bytes.empty()) return;
     insertLines({encoded.bytes}, encoded.refused);
@@ -552,7 +592,6 @@ QVariant MessageEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
 void MessageEditor::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
-        ensureLayout();
         const Offset target = offsetAt(pos);
         if (event->modifiers() & Qt::ShiftModifier) {
             view_.Select(view_.Anchor(), target);
@@ -572,7 +611,6 @@ void MessageEditor::mousePressEvent(QMouseEvent* event) {
 void MessageEditor::mouseDoubleClickEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
-        ensureLayout();
         view_.SelectWordAt(offsetAt(pos));
         wordAnchorStart_ = view_.SelStart();
         wordAnchorEnd_ = view_.SelStart() + view_.SelLength();
@@ -633,6 +671,7 @@ void MessageEditor::wheelEvent(QWheelEvent* event) {
 
 void MessageEditor::contextMenuEvent(QContextMenuEvent* event) {
     std::unique_ptr<QMenu> menu(createContextMenu(this));
+    emit contextMenuOpening(menu.get());
     // From the keyboard's menu key the menu opens at the caret, not where the pointer rests.
     const QPoint at = event->reason() == QContextMenuEvent::Keyboard
                           ? viewport()->mapToGlobal(cellRect(view_.Caret()).bottomLeft())

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QPoint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,26 +36,38 @@ public:
     explicit MessageEditor(QWidget* parent = nullptr);
     ~MessageEditor() override;
 
-    // The model. After changing it directly (loading a file into it, say), call viewChanged().
-    core::MessageView& view() { return view_; }
+    // The model, to read. Every change goes through the calls below, which keep the widget up to
+    // date.
     const core::MessageView& view() const { return view_; }
-    // Takes in new content of view() (a file loaded into it): new scroll ranges, the view back at
-    // the top left, as for a freshly opened file, and a repaint. Tells the view's encoding.
-    void viewChanged();
 
+    // New content, shown from the top left with the caret at the start, as a freshly opened file:
+    // a loaded file (unmodified), lines the program made (modified: no file holds them), or
+    // nothing (a new, unmodified document).
+    void setView(core::MessageView&& view);
+    void setLines(const std::vector<std::string>& lines);
+    void clear();
+
+    // Whether the text differs from the file's: after an edit, until undo or redo returns to the
+    // text last loaded or marked saved.
+    bool isModified() const { return view_.IsModified(); }
+    void markSaved();
+    // Read-only: the caret moves and text can be selected and copied, but nothing changes it.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return readOnly_; }
     // How the bytes are read as characters: for drawing, the caret and typing. Changing it keeps
-    // the bytes.
+    // the bytes; new content comes in the encoding of its view.
     core::TextEncoding encoding() const { return view_.Encoding(); }
     void setEncoding(core::TextEncoding encoding);
 
-    // View operations that keep the widget up to date by themselves.
-    void clear();                            // also scrolls back to the top
-    void appendLine(std::string_view text);  // cheap: the widget catches up once, later
     core::Offset selStart() const { return view_.SelStart(); }
     core::Offset selLength() const { return view_.SelLength(); }
     void setSelStart(core::Offset v);   // caret at v, nothing selected, scrolled into view
     void setSelLength(core::Offset n);  // selection selStart..selStart+n, scrolled into view
     void select(core::Offset anchor, core::Offset caret);
+
+    // An edit of the view made by other code (replace all, say), taken in as the editor's own:
+    // layout, caret in view, textEdited. `edit` tells whether it changed anything.
+    void applyEdit(const std::function<bool(core::MessageView&)>& edit);
 
     // The commands of the keyboard and the context menu.
     void undo();
@@ -69,6 +82,9 @@ public:
     void resetZoom();
     int zoomSteps() const { return zoomSteps_; }
 
+    // Whether a command of the menus would do anything now: the menus enable their items by it.
+    // Delete stands for deleting the selection.
+    bool canRun(EditorAction action) const;
     // The context menu with the editing commands, enabled as they apply; the caller owns it.
     QMenu* createContextMenu(QWidget* parent);
 
@@ -88,6 +104,11 @@ signals:
     // Something the user should read in the status bar: typed or pasted text that the file's
     // encoding cannot store, say.
     void notice(const QString& message);
+    void modificationChanged(bool modified);
+    void caretMoved();    // after every move of the caret or the selection, by anyone
+    void viewReplaced();  // after setView() or setLines(): the view holds other content
+    // The context menu is about to open: a chance to add commands to it.
+    void contextMenuOpening(QMenu* menu);
     // The encoding in use, after new content or a change of it.
     void encodingChanged(segvane::core::TextEncoding encoding);
 
@@ -115,14 +136,14 @@ private:
     void runCommand(const KeyCommand& command, const QString& text);
     void moveCaret(Motion motion, bool extend);
     void typeText(const QString& text);
+    void contentReplaced();
     void afterEdit();
+    void reportModification();
     void afterCaretMove(bool keepStickyColumn = false);
     void dragTo(QPoint pos);
     void applyFont();
     qreal baseSize() const;  // the unzoomed font size, in points or else in pixels
-    void scheduleLayout();
     void updateLayout();
-    void ensureLayout();
     void restartBlink();
     core::Offset visibleLines() const;
     core::Offset visibleColumns() const;
@@ -137,7 +158,8 @@ private:
     QFont baseFont_;
     int zoomSteps_ = 0;
     int zoomWheelDelta_ = 0;  // Ctrl+wheel turning not yet zoomed, less than a notch
-    bool layoutPending_ = false;
+    bool readOnly_ = false;
+    bool reportedModified_ = false;
     core::Offset stickyColumn_ = 0;
 
     enum class Drag { None, Characters, Words };

@@ -1,11 +1,6 @@
 # Installs the build in BUILD_DIR into the fresh prefix PREFIX and checks that the program, its
 # desktop entry and its icon land where a desktop finds them, and that the entry names both.
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
-                RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${result}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/InstallIntoPrefix.cmake)
 
 set(program ${PREFIX}/bin/segvane)
 set(entry ${PREFIX}/share/applications/segvane.desktop)

@@ -8,11 +8,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,13 +69,18 @@ inline QString Text(QWidget& form, const char* labelName) {
 // Alt + the menu's access key, then the item's access key in the menu that opens. Keys go where a
 // real keyboard sends them: the press to the widget with the focus, the release to the menu that
 // the press opened (it has taken the keyboard).
-inline void ChooseMenuItem(QWidget& form, Qt::Key menuKey, Qt::Key itemKey) {
+inline QMenu* OpenMenu(QWidget& form, Qt::Key menuKey) {
     QWidget* focus = QApplication::focusWidget();
     QTest::keyPress(focus && focus->window() == &form ? focus : &form, menuKey, Qt::AltModifier);
     QWidget* popup = QApplication::activePopupWidget();
     QTest::keyRelease(popup ? popup : &form, menuKey, Qt::AltModifier);
-    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
-    QTest::keyClick(QApplication::activePopupWidget(), itemKey);
+    const auto menu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    return QTest::qWaitFor(menu) ? menu() : nullptr;
+}
+inline void ChooseMenuItem(QWidget& form, Qt::Key menuKey, Qt::Key itemKey) {
+    QMenu* menu = OpenMenu(form, menuKey);
+    QVERIFY(menu != nullptr);
+    QTest::keyClick(menu, itemKey);
 }
 
 // Runs handle on the next modal window once it is up (from inside its own event loop); gives up
@@ -91,9 +99,32 @@ inline void OnNextModal(std::function<void(QWidget*)> handle) {
     timer->start();
 }
 
-// A shown main window, started with the given command-line arguments after the program name.
+// The questions a form asked, and the answers it is still to get, in order.
+struct Answers {
+    QList<QMessageBox::StandardButton> pending;
+    QStringList asked;
+};
+
+// Answers the form's questions from the list; one beyond it is answered Cancel and fails the test.
+inline std::shared_ptr<Answers> AnswerQuestions(TForm1& form,
+                                                QList<QMessageBox::StandardButton> answers = {}) {
+    auto state = std::make_shared<Answers>();
+    state->pending = std::move(answers);
+    form.SetQuestion([state](QWidget*, const QString& text, QMessageBox::StandardButtons) {
+        state->asked.append(text);
+        if (!state->pending.isEmpty()) return state->pending.takeFirst();
+        QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + text), __FILE__,
+                     __LINE__);
+        return QMessageBox::Cancel;
+    });
+    return state;
+}
+
+// A shown main window, started with the given command-line arguments after the program name. It
+// asks no question unless the test has answers for it.
 inline std::unique_ptr<TForm1> StartForm(const QStringList& arguments = {}) {
     auto form = std::make_unique<TForm1>(QStringList{QStringLiteral("segvane")} + arguments);
+    AnswerQuestions(*form);
     form->show();
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get())) qWarning("main window not active");
@@ -115,6 +146,11 @@ inline std::unique_ptr<TForm1> OpenThroughDialog(const QString& path) {
 
 inline QString StatusText(TForm1& form) {
     return form.statusBar()->currentMessage();
+}
+
+// The caption as the window system shows it, with the modified mark when there is one.
+inline QString Caption(TForm1& form) {
+    return form.windowHandle()->title();
 }
 
 }  // namespace segvane::test

@@ -74,7 +74,7 @@ class TestBadInput : public QObject {
 private slots:
     void startUpWithAnEmptyNameShowsNothingAndSaysSo() {
         auto form = StartForm({QString()});
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - "));
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane - "));
         QCOMPARE(form->Memo1()->view().LineCount(), 0);
         QCOMPARE(StatusText(*form), QStringLiteral("Could not open: No file name given"));
     }
@@ -85,7 +85,7 @@ private slots:
         // The superuser reads it all the same; anyone else is turned away.
         const bool readable = QFile(path).open(QIODevice::ReadOnly);
         auto form = OpenThroughDialog(path);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane - ") + path);
         if (readable) {
             QCOMPARE(form->Memo1()->view().LineCount(), 3);
             QVERIFY(StatusText(*form).isEmpty());
@@ -226,7 +226,15 @@ private slots:
         }
         Edit(*form);
         SaveThroughMenu(*form);
-        ExpectSaveFailed(*form, path, QStringLiteral("Not a regular file"));
+        if (linkTo.isEmpty()) {
+            // What could not be loaded is never written over.
+            QCOMPARE(StatusText(*form),
+                     QStringLiteral("Nothing saved: %1 could not be read, so it is not written "
+                                    "over.")
+                         .arg(path));
+        } else {
+            ExpectSaveFailed(*form, path, QStringLiteral("Not a regular file"));
+        }
         if (!linkTo.isEmpty()) QCOMPARE(QFileInfo(path).symLinkTarget(), linkTo);
         QCOMPARE(
             QDir(dir_.path()).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden),

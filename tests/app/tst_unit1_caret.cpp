@@ -11,6 +11,7 @@
 #include "segvane_application.h"
 
 using namespace segvane::test;
+using segvane::editor::MessageEditor;
 namespace core = segvane::core;
 
 namespace {
@@ -46,9 +47,10 @@ QPoint PointOf(MessageEditor* editor, core::Offset offset) {
     return editor->cellRect(offset).center();
 }
 
-// Closes the context menu that a right-button press opens, once it is up.
-void CloseNextPopup() {
-    auto* timer = new QTimer;
+// Closes the context menu that a right-button press opens, once it is up. The timer goes with
+// its owner at the latest: a deleteLater() posted inside the menu's own event loop may never run.
+void CloseNextPopup(QObject& owner) {
+    auto* timer = new QTimer(&owner);
     auto ticks = std::make_shared<int>(0);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, ticks] {
@@ -100,7 +102,7 @@ class TestUnit1Caret : public QObject {
     void ClickAt(TForm1& form, std::int64_t timeMs, core::Offset offset,
                  Qt::MouseButton button = Qt::LeftButton) {
         now_ = 1'000'000 + timeMs;
-        if (button == Qt::RightButton) CloseNextPopup();
+        if (button == Qt::RightButton) CloseNextPopup(form);
         QTest::mouseClick(form.Memo1()->viewport(), button, {}, PointOf(form.Memo1(), offset));
     }
 
@@ -287,11 +289,15 @@ private slots:
 
     void codeListingReplacesTheText() {
         auto form = StartWithMessage();
+        // The edited message is dropped for the file, the first listing for the second, and the
+        // second is written over the file.
+        const auto answers =
+            AnswerQuestions(*form, {QMessageBox::Discard, QMessageBox::Discard, QMessageBox::Save});
         AnswerOpenDialog(*form, messagePath_);
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
         MoveCaretByKeys(form->Memo1(), 68);
         const Report before = ReportOf(*form);
-        const QString caption = form->windowTitle();
+        const QString caption = Caption(*form);
 
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_L);
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_L);  // a second run gives the same 255 lines
@@ -309,10 +315,12 @@ private slots:
         QCOMPARE(after.col, before.col);
         QCOMPARE(after.field, before.field);
         QCOMPARE(after.name, before.name);
-        QCOMPARE(form->windowTitle(), caption);
+        QCOMPARE(Caption(*form), caption + "*");  // the same caption, marked as changed
 
-        // Save writes the listing over the file chosen in the Open dialog, every byte as it is.
+        // Save writes the listing over the file chosen in the Open dialog, every byte as it is,
+        // once the user agrees.
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
+        QCOMPARE(answers->asked.size(), 3);
         const QByteArray saved = ReadBytes(messagePath_);
         WriteBytes(messagePath_, kMessage);
         QCOMPARE(saved.size(), 255 * 9);

@@ -67,7 +67,7 @@ private slots:
     void viewEncodingSwitchesWithoutChangingAByte() {
         const QString path = WriteFixture(dir_, "switch.hl7", kUtf8File);
         auto form = OpenThroughDialog(path);
-        MessageEditor* editor = form->Memo1();
+        segvane::editor::MessageEditor* editor = form->Memo1();
         QCOMPARE(editor->encoding(), segvane::core::TextEncoding::Utf8);
         // End puts the caret after the PID line's 41 bytes, 37 characters in UTF-8: Col counts
         // bytes all the same.

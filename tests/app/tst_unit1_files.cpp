@@ -2,6 +2,7 @@
 // real menus and keys.
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include "core/message_file_io.h"
+#include "faulty_file_system.h"
 #include "form_test_support.h"
 #include "segvane_application.h"
 
@@ -35,14 +37,13 @@ class TestUnit1Files : public QObject {
 private slots:
     void startUpWithoutArguments() {
         auto form = StartForm();
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane"));
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane"));
         QCOMPARE(form->Memo1()->view().LineCount(), 0);
         for (const char* label :
              {"lblCursorX", "lblCursorY", "lblPIS", "lblSelLen", "lblField", "lblFieldName"}) {
             QVERIFY2(Text(*form, label).isEmpty(), label);
         }
         QVERIFY(Find<QComboBox>(*form, "cboHL7Ver")->currentText().isEmpty());
-        QVERIFY(form->OpenDialogFileName().isEmpty());
         QCOMPARE(QApplication::focusWidget(), form->Memo1());
         QTest::keyClick(form->Memo1(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), Find<QComboBox>(*form, "cboHL7Ver"));
@@ -51,10 +52,8 @@ private slots:
     void startUpWithOneArgumentLoadsIt() {
         const QString path = Fixture("start.hl7", kCrFile);
         auto form = StartForm({path});
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane - ") + path);
         QCOMPARE(Lines(*form), (QList<QByteArray>{"A|1\r", "B|2\r", "C|3\r"}));
-        // A file named on the command line is never the save target.
-        QVERIFY(form->OpenDialogFileName().isEmpty());
     }
 
     void startUpWithRelativeArgumentKeepsItInTheCaption() {
@@ -63,14 +62,14 @@ private slots:
         QDir::setCurrent(dir_.path());
         auto form = StartForm({QStringLiteral("relative.hl7")});
         QDir::setCurrent(previous);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - relative.hl7"));
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane - relative.hl7"));
         QCOMPARE(form->Memo1()->view().LineCount(), 3);
     }
 
     void startUpWithTwoArgumentsLoadsNothing() {
         const QString path = Fixture("two.hl7", kCrFile);
         auto form = StartForm({path, path});
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane"));
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane"));
         QCOMPARE(form->Memo1()->view().LineCount(), 0);
         QVERIFY(StatusText(*form).isEmpty());
     }
@@ -106,8 +105,7 @@ private slots:
         const QString path = Fixture("open.hl7", file);
         auto form = OpenThroughDialog(path);
         QCOMPARE(Lines(*form), lines);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
-        QCOMPARE(form->OpenDialogFileName(), path);
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane - ") + path);
         QVERIFY(StatusText(*form).isEmpty());
     }
 
@@ -135,7 +133,7 @@ private slots:
         AnswerOpenDialog(*form, path);
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
         QCOMPARE(form->Memo1()->view().LineCount(), 0);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane - ") + path);
         const QString prefix = QStringLiteral("Could not open %1: ").arg(path);
         QVERIFY2(StatusText(*form).startsWith(prefix), qPrintable(StatusText(*form)));
         const QString reason = StatusText(*form).mid(prefix.size());
@@ -153,12 +151,14 @@ private slots:
         // The disk fails in the middle of the third segment; the second line waits for bytes
         // after its terminator, as splitting does at the end of a file.
         const QString path = Fixture("failing.hl7", "A|1\rB|2\rC|3|x\rD|4\r");
-        segvane::core::SetReadFaultForTesting(10);
+        segvane::core::FaultyFileSystem failing(segvane::core::SystemFileSystem());
+        failing.readErrorAfter = 10;
         auto form = StartForm();
+        form->SetFileSystem(failing);
         AnswerOpenDialog(*form, path);
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
-        segvane::core::SetReadFaultForTesting(std::nullopt);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
+        form->SetFileSystem(segvane::core::SystemFileSystem());
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane - ") + path);
         QCOMPARE(Lines(*form), (QList<QByteArray>{"A|1\r",
                                                   "B|2\r"
                                                   "C|"}));
@@ -187,8 +187,11 @@ private slots:
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
         QCOMPARE(offeredLast, first);
         QCOMPARE(Lines(*form).size(), 3);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + first);
-        QCOMPARE(form->OpenDialogFileName(), first);
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane - ") + first);
+        // Save still writes to the file opened before.
+        QTest::keyClicks(form->Memo1(), QStringLiteral("Z"));
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
+        QCOMPARE(ReadBytes(first), "Z" + kCrFile);
     }
 
     void saveAsSaysFeatureNotAvailable() {
@@ -209,7 +212,7 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(ReadBytes(path), kCrFile);
         QCOMPARE(Lines(*form).size(), 3);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane - ") + path);
     }
 
     void helpAboutShowsTheAboutBox() {
@@ -233,7 +236,7 @@ private slots:
         QVERIFY(Lines(*form).size() > 20);
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
         QCOMPARE(ReadBytes(path), before);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Segvane - ") + path);
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane - ") + path);
         QVERIFY(StatusText(*form).startsWith(QStringLiteral("Saved ")));
     }
 
@@ -278,17 +281,6 @@ private slots:
         QCOMPARE(ReadBytes(path), QByteArray());
     }
 
-    void saveWithoutAFileChosenInTheDialogWritesNothing() {
-        const QString path = Fixture("cmdline.hl7", kCrFile);
-        auto form = StartForm({path});
-        QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
-        QTest::keyClicks(form->Memo1(), QStringLiteral("ZZZ"));
-        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
-        QCOMPARE(ReadBytes(path), kCrFile);
-        QVERIFY2(StatusText(*form).startsWith(QStringLiteral("Nothing saved")),
-                 qPrintable(StatusText(*form)));
-    }
-
     void saveThatCannotWriteLeavesTheFileAndSaysSo() {
         const QString folder = dir_.filePath(QStringLiteral("gone"));
         QVERIFY(QDir().mkpath(folder));
@@ -304,26 +296,32 @@ private slots:
     }
 
     void saveThatFailsHalfwayLeavesTheFileIntact_data() {
-        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("error");
         QTest::addColumn<QString>("reason");
-        using segvane::core::WriteFault;
         QTest::newRow("temporary file not created")
-            << int(WriteFault::Create) << QStringLiteral("Permission denied");
+            << QStringLiteral("CreateNew") << ENOSPC << QStringLiteral("No space left on device");
         QTest::newRow("write error")
-            << int(WriteFault::Write) << QStringLiteral("Input/output error");
+            << QStringLiteral("Write") << EIO << QStringLiteral("Input/output error");
+        QTest::newRow("sync error")
+            << QStringLiteral("Sync") << EIO << QStringLiteral("Input/output error");
         QTest::newRow("rename refused")
-            << int(WriteFault::Rename) << QStringLiteral("Permission denied");
+            << QStringLiteral("Rename") << EACCES << QStringLiteral("Permission denied");
     }
     void saveThatFailsHalfwayLeavesTheFileIntact() {
-        QFETCH(int, fault);
+        QFETCH(QString, call);
+        QFETCH(int, error);
         QFETCH(QString, reason);
         const QString path = Fixture("fault.hl7", kCrFile);
+        segvane::core::FaultyFileSystem failing(segvane::core::SystemFileSystem());
+        failing.refuse = [&](std::string_view name, const std::string&) {
+            return name == call.toStdString() ? error : 0;
+        };
         auto form = OpenThroughDialog(path);
         QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClicks(form->Memo1(), QStringLiteral("ZZZ"));
-        segvane::core::SetWriteFaultForTesting(static_cast<segvane::core::WriteFault>(fault));
+        form->SetFileSystem(failing);
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
-        segvane::core::SetWriteFaultForTesting(segvane::core::WriteFault::None);
         QCOMPARE(ReadBytes(path), kCrFile);
         // No temporary file is left behind.
         QCOMPARE(QDir(dir_.path())
@@ -332,6 +330,33 @@ private slots:
         QCOMPARE(StatusText(*form),
                  QStringLiteral("Could not save %1: %2. The file was left as it was.")
                      .arg(path, reason));
+    }
+
+    void saveThatFailsWritingIntoTheFileNamesTheCopyOfItsOldContents() {
+        // A file with a second name is written in place, after a copy beside it.
+        const QString path = Fixture("linked.hl7", kCrFile);
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(dir_.filePath(QStringLiteral("second.hl7"))).constData()),
+                 0);
+        segvane::core::FaultyFileSystem failing(segvane::core::SystemFileSystem());
+        failing.refuse = [](std::string_view name, const std::string&) {
+            return name == "Truncate" ? EIO : 0;
+        };
+        auto form = OpenThroughDialog(path);
+        QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(form->Memo1(), QStringLiteral("ZZZ"));
+        form->SetFileSystem(failing);
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
+        const QStringList copies =
+            QDir(dir_.path())
+                .entryList({QStringLiteral("linked.hl7.segvane-backup-*")}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        const QString copy = dir_.filePath(copies.front());
+        QCOMPARE(ReadBytes(copy), kCrFile);
+        QCOMPARE(StatusText(*form),
+                 QStringLiteral("Could not save %1: Input/output error. Its old contents are kept "
+                                "in %2.")
+                     .arg(path, copy));
     }
 
     void saveToAReadOnlyFileLeavesItIntact() {

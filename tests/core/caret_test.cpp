@@ -223,14 +223,14 @@ FieldSelection LiteralField(std::string_view line, Offset row, Offset col, Offse
 
 ComponentSelection LiteralComponent(std::string_view line, Offset row, Offset col, Offset pos) {
     const auto length = static_cast<Offset>(line.size());
-    const auto delimiter = [](const std::string& c) { return c == "^" || c == "|" || c == "~"; };
-    const auto rank = [](const std::string& c) {
+    const auto delimiter = [](std::string_view c) { return c == "^" || c == "|" || c == "~"; };
+    const auto rank = [](std::string_view c) {
         return c.empty() ? 0 : static_cast<int>(std::string_view("~^|").find(c) + 1);
     };
     Offset left = col, nLeft = 0, right = col + 1, nRight = 0;
     while (!delimiter(CharAt(line, left)) && left > 0) --left, ++nLeft;
     while (!delimiter(CharAt(line, right)) && length > right) ++right, ++nRight;
-    const std::string a = CharAt(line, left), b = CharAt(line, right);
+    const std::string_view a = CharAt(line, left), b = CharAt(line, right);
     if (rank(a) < rank(b)) {
         while (CharAt(line, right) != a && CharAt(line, right) != "|" && length > right) {
             ++right, ++nRight;

@@ -1,8 +1,11 @@
 #include "core/message_file_io.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +14,8 @@
 
 #include "core/message_file.h"
 #include "core/message_view.h"
+#include "faulty_file_system.h"
+#include "scoped_environment.h"
 
 namespace segvane::core {
 namespace {
@@ -24,11 +29,7 @@ protected:
                   ("segvane-io-test-" + std::to_string(std::random_device{}()));
         fs::create_directories(folder_);
     }
-    void TearDown() override {
-        SetWriteFaultForTesting(WriteFault::None);
-        SetReadFaultForTesting(std::nullopt);
-        fs::remove_all(folder_);
-    }
+    void TearDown() override { fs::remove_all(folder_); }
     std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
     std::string Make(const std::string& name, const std::string& bytes) const {
         std::ofstream(PathOf(name), std::ios::binary) << bytes;
@@ -47,6 +48,15 @@ protected:
     }
     fs::path folder_;
 };
+
+std::string MakeCrLfFile(std::size_t atLeast) {
+    std::string bytes;
+    for (int i = 0; bytes.size() < atLeast; ++i) {
+        bytes += "OBX|" + std::to_string(i) + "|" +
+                 std::string(static_cast<std::size_t>(i % 90), 'x') + "\r\n";
+    }
+    return bytes;
+}
 
 TEST_F(MessageFileIoTest, ReadGivesTheSplitLines) {
     // Large enough to arrive in several read chunks, with pieces cut at the 7999-byte limit.
@@ -114,9 +124,10 @@ TEST_F(MessageFileIoTest, AReadErrorKeepsTheLinesReadBeforeIt) {
     const std::string path = Make("cut.hl7", bytes);
     for (const std::size_t cut : {std::size_t{0}, std::size_t{17}, std::size_t{1'500'003}}) {
         SCOPED_TRACE(cut);
-        SetReadFaultForTesting(cut);
+        FaultyFileSystem files(SystemFileSystem());
+        files.readErrorAfter = cut;
         MessageView view;
-        const FileResult result = ReadMessageFile(path, view);
+        const FileResult result = ReadMessageFile(path, view, {}, files);
         EXPECT_TRUE(result.ok);
         EXPECT_TRUE(result.partial);
         EXPECT_EQ(result.error, "Read error in " + path + ": Input/output error");
@@ -126,9 +137,10 @@ TEST_F(MessageFileIoTest, AReadErrorKeepsTheLinesReadBeforeIt) {
             ASSERT_EQ(view.Line(static_cast<Offset>(i)), expected[i]) << i;
         }
     }
-    SetReadFaultForTesting(bytes.size());
+    FaultyFileSystem files(SystemFileSystem());
+    files.readErrorAfter = bytes.size();
     MessageView view;
-    const FileResult whole = ReadMessageFile(path, view);
+    const FileResult whole = ReadMessageFile(path, view, {}, files);
     EXPECT_TRUE(whole.ok);
     EXPECT_FALSE(whole.partial);
     EXPECT_EQ(view.LineCount(), static_cast<Offset>(SplitMessageFile(bytes).size()));
@@ -160,6 +172,64 @@ TEST_F(MessageFileIoTest, AViewThatHeldOtherTextTakesOnlyTheNewFile) {
         EXPECT_EQ(view.Caret(), view.TextEnd());
         EXPECT_FALSE(view.CanUndo());
     }
+}
+
+TEST_F(MessageFileIoTest, ProgressCountsUpToTheFileSize) {
+    const std::string bytes = MakeCrLfFile(3'500'000);
+    const std::string path = Make("progress.hl7", bytes);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+    LoadControl control;
+    control.progress = [&calls](std::uint64_t done, std::uint64_t total) {
+        calls.emplace_back(done, total);
+    };
+    MessageView view;
+    const FileResult result = ReadMessageFile(path, view, control);
+    EXPECT_TRUE(result.ok);
+    EXPECT_FALSE(result.cancelled);
+    ASSERT_GE(calls.size(), 4u);  // a call for each chunk, not one at the end
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].second, bytes.size());
+        if (i > 0) {
+            EXPECT_GE(calls[i].first, calls[i - 1].first);
+        }
+    }
+    EXPECT_LT(calls.front().first, bytes.size());
+    EXPECT_EQ(calls.back().first, bytes.size());
+}
+
+// Cancelling from the progress call stands in for another thread setting the flag at that moment.
+TEST_F(MessageFileIoTest, ACancelledLoadStopsAndLeavesTheViewEmpty) {
+    const std::string bytes = MakeCrLfFile(3'500'000);
+    const std::string path = Make("cancel.hl7", bytes);
+    for (const int cancelAfterCalls : {1, 2}) {
+        std::atomic<bool> cancel = false;
+        int calls = 0;
+        std::uint64_t readWhenCancelled = 0;
+        LoadControl control;
+        control.cancel = &cancel;
+        control.progress = [&](std::uint64_t done, std::uint64_t) {
+            if (++calls == cancelAfterCalls) {
+                cancel = true;
+                readWhenCancelled = done;
+            }
+        };
+        MessageView view;
+        view.AppendLine("old");
+        const FileResult result = ReadMessageFile(path, view, control);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_EQ(calls, cancelAfterCalls);  // no further chunk was read
+        EXPECT_LT(readWhenCancelled, bytes.size());
+        EXPECT_EQ(view.LineCount(), 0);
+        view.Check();
+    }
+    // A flag that is never set changes nothing.
+    std::atomic<bool> idle = false;
+    MessageView view;
+    const FileResult result = ReadMessageFile(path, view, {.progress = {}, .cancel = &idle});
+    EXPECT_TRUE(result.ok);
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_EQ(view.LineCount(), static_cast<Offset>(SplitMessageFile(bytes).size()));
 }
 
 TEST_F(MessageFileIoTest, ReadFailuresLeaveAnEmptyViewAndSayWhy) {
@@ -221,21 +291,6 @@ TEST_F(MessageFileIoTest, ASymbolicLinkStaysAndItsTargetGetsTheBytes) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "data"), {}), 1);
 }
 
-TEST_F(MessageFileIoTest, AFailedWriteLeavesTheFileAsItWas) {
-    const std::string path = Make("a.hl7", "original\r");
-    MessageView view;
-    Fill(view, {"replacement\r"});
-    for (WriteFault fault : {WriteFault::Create, WriteFault::Write, WriteFault::Rename}) {
-        SetWriteFaultForTesting(fault);
-        const FileResult result = WriteMessageFile(path, view);
-        EXPECT_FALSE(result.ok);
-        EXPECT_NE(result.error.find("Cannot save " + path + ": "), std::string::npos)
-            << result.error;
-        EXPECT_EQ(Contents(path), "original\r");
-        EXPECT_EQ(EntriesInFolder(), 1u);
-    }
-}
-
 TEST_F(MessageFileIoTest, WriteRefusesWhatIsNoWritableRegularFile) {
     fs::create_directory(folder_ / "folder");
     MessageView view;
@@ -262,6 +317,126 @@ TEST_F(MessageFileIoTest, WriteRefusesWhatIsNoWritableRegularFile) {
     EXPECT_NE(result.error.find("Read-only file"), std::string::npos) << result.error;
     EXPECT_EQ(Contents(readOnly), "keep");
     EXPECT_EQ(fs::status(readOnly).permissions(), fs::perms::owner_read | fs::perms::group_read);
+}
+
+// The saves below go through the system's own calls, with faults where a test needs them.
+
+TEST_F(MessageFileIoTest, AFileWithTwoNamesKeepsThemBoth) {
+    const std::string path = Make("a.hl7", "old\r");
+    fs::create_hard_link(path, folder_ / "b.hl7");
+    MessageView view;
+    Fill(view, {"MSH|new\r"});
+    const FileResult result = WriteMessageFile(path, view);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(Contents(path), "MSH|new\r");
+    EXPECT_EQ(Contents(PathOf("b.hl7")), "MSH|new\r");
+    EXPECT_EQ(fs::hard_link_count(path), 2u);
+    EXPECT_EQ(EntriesInFolder(), 2u);  // the copy of the old bytes is gone
+}
+
+TEST_F(MessageFileIoTest, AnotherUsersFileKeepsItsOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    const std::string path = Make("theirs.hl7", "old\r");
+    ASSERT_EQ(chown(path.c_str(), 4242, 4343), 0);
+    fs::permissions(path, fs::perms(0640));
+    MessageView view;
+    Fill(view, {"MSH|new\r"});
+    ASSERT_TRUE(WriteMessageFile(path, view).ok);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4242u);
+    EXPECT_EQ(info.st_gid, 4343u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(Contents(path), "MSH|new\r");
+}
+
+// The system stops after the new bytes are written and synced, before the rename: what the
+// crash leaves behind is the old file, whole, and the temporary file beside it.
+TEST_F(MessageFileIoTest, ACrashBetweenWriteAndRenameLeavesTheOldFileWhole) {
+    const std::string path = Make("a.hl7", "old\r");
+    MessageView view;
+    Fill(view, {"MSH|new\r"});
+    FaultyFileSystem files(SystemFileSystem());
+    files.refuse = [&files](std::string_view call, const std::string&) {
+        if (call == "Rename") files.crashCall = files.Calls() - 1;
+        return 0;
+    };
+    EXPECT_FALSE(WriteMessageFile(path, view, files).ok);
+    EXPECT_TRUE(files.Crashed());
+    EXPECT_EQ(Contents(path), "old\r");
+    EXPECT_EQ(EntriesInFolder(), 2u);
+}
+
+// Every call of a save failing in turn, through the real calls: the file keeps its old bytes, or
+// they are in the copy the error names, and nothing else is left behind.
+TEST_F(MessageFileIoTest, AFailureAtAnyCallLeavesTheOldBytesInTheFileOrACopy) {
+    MessageView view;
+    Fill(view, {"MSH|new\r"});
+    for (const bool twoNames : {false, true}) {
+        for (int call = 0;; ++call) {
+            SCOPED_TRACE(std::to_string(twoNames) + " " + std::to_string(call));
+            fs::remove_all(folder_);
+            fs::create_directories(folder_);
+            const std::string path = Make("a.hl7", "old\r");
+            if (twoNames) fs::create_hard_link(path, folder_ / "b.hl7");
+            const std::size_t entries = EntriesInFolder();
+            FaultyFileSystem files(SystemFileSystem());
+            files.failCall = call;
+            const FileResult result = WriteMessageFile(path, view, files);
+            if (files.Calls() <= call) break;  // no call failed: all were tried
+            if (result.ok) {
+                EXPECT_EQ(Contents(path), "MSH|new\r");
+            } else if (result.backupPath.empty()) {
+                EXPECT_EQ(Contents(path), "old\r");
+                EXPECT_EQ(EntriesInFolder(), entries);
+            } else {
+                EXPECT_EQ(Contents(result.backupPath), "old\r");
+                EXPECT_EQ(EntriesInFolder(), entries + 1);
+            }
+        }
+    }
+}
+
+// Without the right to create files in the folder, the file itself is written, after a copy in
+// the cache folder.
+TEST_F(MessageFileIoTest, AWritableFileInAFolderTheUserCannotWriteIsWrittenInPlace) {
+    const ScopedEnvironment cache("XDG_CACHE_HOME", PathOf("cache").c_str());
+    fs::create_directory(folder_ / "data");
+    const std::string path = Make("data/a.hl7", "old\r");
+    const auto inode = [&path] {
+        struct stat info {};
+        stat(path.c_str(), &info);
+        return info.st_ino;
+    };
+    const auto before = inode();
+    MessageView view;
+    Fill(view, {"MSH|new\r"});
+    FaultyFileSystem files(SystemFileSystem());
+    files.refuse = [this](std::string_view call, const std::string& at) {
+        const bool inData = fs::path(at).parent_path() == folder_ / "data";
+        return inData && (call == "CreateNew" || call == "Rename" || call == "Remove") ? EACCES : 0;
+    };
+    const FileResult result = WriteMessageFile(path, view, files);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(Contents(path), "MSH|new\r");
+    EXPECT_EQ(inode(), before);
+    EXPECT_TRUE(fs::is_directory(folder_ / "cache" / "segvane"));
+    EXPECT_TRUE(fs::is_empty(folder_ / "cache" / "segvane"));
+
+    // A write that fails keeps the copy there and names it.
+    files.refuse = [](std::string_view call, const std::string& at) {
+        return call == "CreateNew" && at.find("/data/") != std::string::npos ? EACCES
+               : call == "Truncate"                                          ? ENOSPC
+                                                                             : 0;
+    };
+    const FileResult failed = WriteMessageFile(path, view, files);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(fs::path(failed.backupPath).parent_path(), folder_ / "cache" / "segvane");
+    EXPECT_EQ(Contents(failed.backupPath), "MSH|new\r");
+    EXPECT_EQ(failed.error, "Cannot save " + path +
+                                ": No space left on device. Its old contents "
+                                "are kept in " +
+                                failed.backupPath);
 }
 
 }  // namespace

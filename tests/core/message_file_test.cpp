@@ -22,6 +22,14 @@ TEST(JoinForSave, LoadingThenSavingGivesTheFileBack) {
         "a\rb\r",
         std::string("A|\0x\r\nB|\f\n\rC", 12),
         std::string(20000, 'x') + "\r\n" + std::string(9000, 'y'),
+        // One segment larger than the blocks Save writes, with control bytes at their edges.
+        [] {
+            std::string big(2'500'000, 'z');
+            for (const std::size_t at : {1u << 20, (1u << 20) - 1, 2u << 20, (2u << 20) + 1}) {
+                big[at] = '\f';
+            }
+            return "MSH|1\r" + big + "\r";
+        }(),
     };
     MessageView view;
     for (const std::string& file : files) {

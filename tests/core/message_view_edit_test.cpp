@@ -273,6 +273,50 @@ TEST(MessageViewUndo, ClearAndAppendDropTheHistory) {
     EXPECT_FALSE(view.Undo());
 }
 
+// Whether the text differs from the one last marked saved, after each of a series of steps. The
+// view starts from "MSH|" with the caret at its end, just loaded and so marked saved.
+TEST(MessageViewSaved, ModifiedUntilUndoOrRedoReturnsToTheSavedText) {
+    struct Case {
+        const char* name;
+        // Each step and whether the view is modified after it.
+        std::vector<std::pair<std::function<void(MessageView&)>, bool>> steps;
+    };
+    const auto type = [](char c) {
+        return [c](MessageView& v) { v.InsertText(std::string(1, c)); };
+    };
+    const auto undo = [](MessageView& v) { v.Undo(); };
+    const auto redo = [](MessageView& v) { v.Redo(); };
+    const auto save = [](MessageView& v) { v.MarkSaved(); };
+    const Case cases[] = {
+        {"UndoBackToTheLoadedText", {{type('a'), true}, {type('b'), true}, {undo, false}}},
+        {"RedoAwayAndBackAgain", {{type('a'), true}, {undo, false}, {redo, true}, {undo, false}}},
+        {"EditThatChangesNothing",
+         {{[](MessageView& v) { v.Select(0, 1), v.InsertText("M"); }, false}}},
+        // Typing goes on in the step of its run, but not past the point where it was saved.
+        {"TypingSavedHalfWay",
+         {{type('a'), true}, {save, false}, {type('b'), true}, {undo, false}, {undo, true}}},
+        {"SavedThenUndone", {{type('a'), true}, {save, false}, {undo, true}, {redo, false}}},
+        // A new edit after undoing past the saved point drops the steps that led there.
+        {"SavedTextNoLongerReachable",
+         {{type('a'), true}, {save, false}, {undo, true}, {type('b'), true}, {undo, true}}},
+        {"ClearedOrAppended", {{[](MessageView& v) { v.Clear(); }, true}, {undo, true}}},
+        {"AppendedThenSaved", {{[](MessageView& v) { v.AppendLine("PID"); }, true}, {save, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageView view = ViewOf({"MSH|"});
+        view.SetSelStart(4);
+        view.MarkSaved();
+        for (std::size_t k = 0; k < c.steps.size(); ++k) {
+            c.steps[k].first(view);
+            view.Check();
+            EXPECT_EQ(view.IsModified(), c.steps[k].second) << "after step " << k;
+        }
+    }
+    EXPECT_FALSE(MessageView().IsModified());
+    EXPECT_TRUE(ViewOf({"MSH|"}).IsModified());
+}
+
 TEST(MessageViewUndo, TypingIntoAnEmptyViewIsUndoneToNoLines) {
     MessageView view;
     view.InsertText("x");

@@ -84,6 +84,7 @@ void MessageViewModel::RandomEdits(bool utf8) {
     const int initialLines = std::uniform_int_distribution<int>(0, 6)(rng);
     for (int i = 0; i < initialLines; ++i) {
         DoOnBoth(view, model, {EditOp::Append, 0, 0, {randomText(12)}});
+        view.Check();
     }
     if (utf8) DoOnBoth(view, model, {EditOp::Encoding, 1, 0, {}});
 

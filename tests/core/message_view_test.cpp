@@ -73,14 +73,19 @@ TEST(MessageViewContent, ClearLeavesNothingAndTheCaretAtZero) {
     EXPECT_EQ(view.Line(0), "z");
 }
 
-TEST(MessageViewContent, LineViewsStayValidWhileOtherLinesAreRead) {
+TEST(MessageViewContent, ReadingALineMovesNoOtherLine) {
     MessageView view = ViewOf({"first line", "second", "third one"});
+    view.SetSelStart(view.LineStart(1) + 3);
+    view.DeleteForward();  // the buffer's gap now stands inside line 1, at least a byte wide
     const std::string_view first = view.Line(0);
     const std::string_view third = view.Line(2);
-    const std::string_view second = view.Line(1);
+    const std::string_view second = view.Line(1);  // line 1 made contiguous: its bytes move
+    EXPECT_EQ(second, "secnd");
     EXPECT_EQ(first, "first line");
-    EXPECT_EQ(second, "second");
     EXPECT_EQ(third, "third one");
+    // Neither neighbour moved: reading them again gives the same bytes at the same place.
+    EXPECT_EQ(view.Line(0).data(), first.data());
+    EXPECT_EQ(view.Line(2).data(), third.data());
 }
 
 // Lines "abc", "", "de": starts 0, 5, 7; text end 9.

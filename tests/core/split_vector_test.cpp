@@ -56,5 +56,17 @@ TEST(SplitVectorTest, ClearKeepsTheMemoryAndReserveGivesBackOnlyFarTooMuch) {
     EXPECT_EQ(Contents(held), "12345678");
 }
 
+// The sanitizer and fuzz builds keep assert() on, so a slip past the end stops there at once.
+TEST(SplitVectorDeathTest, AccessPastTheEndStopsTheCheckedBuild) {
+#ifndef SEGVANE_CHECKED_BUILD
+    GTEST_SKIP() << "assert() is off in this build";
+#else
+    SplitVector<char> v;
+    v.InsertRange(0, "ab", 2);
+    EXPECT_TRUE(v.Valid());
+    EXPECT_DEATH(v.ValueAt(2), "pos < length_");
+#endif
+}
+
 }  // namespace
 }  // namespace segvane::core

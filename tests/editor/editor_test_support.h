@@ -20,9 +20,7 @@ inline std::unique_ptr<MessageEditor> ShowEditor(const std::vector<std::string>&
                                                  QSize size = QSize(400, 300)) {
     auto editor = std::make_unique<MessageEditor>();
     editor->resize(size);
-    for (const std::string& line : lines) editor->appendLine(line);
-    editor->viewChanged();
-    editor->setSelStart(0);
+    editor->setLines(lines);
     editor->show();
     editor->activateWindow();
     editor->setFocus();

@@ -11,7 +11,8 @@ using namespace segvane::editor::testing;
 
 namespace {
 
-// The lines used by the movement table: line starts 0, 12, 17, 36.
+// The lines used by the movement table: line starts 0, 12, 17, 36; in line 2, "|" at 20, 22, 23
+// and "^" at 29.
 const std::vector<std::string> kMessage = {"MSH|^~\\&|A", "PV1", "PID|1||SMITH^JOHN", ""};
 
 struct Keys {
@@ -71,6 +72,14 @@ private slots:
         row("Right collapses a selection to its end", 5,
             {{{Qt::Key_Left, shift}, {Qt::Key_Left, shift}, {Qt::Key_Right, none}}}, 5, 5);
         row("Ctrl+A", 20, {{{Qt::Key_A, ctrl}}}, 0, 36);
+        row("Ctrl+Right past a word", 17, {{{Qt::Key_Right, ctrl}}}, 20, 20);
+        row("Ctrl+Right past a run of delimiters", 22, {{{Qt::Key_Right, ctrl}}}, 24, 24);
+        row("Ctrl+Right from a line end to the next line", 10, {{{Qt::Key_Right, ctrl}}}, 12, 12);
+        row("Ctrl+Left back to the start of a word", 29, {{{Qt::Key_Left, ctrl}}}, 24, 24);
+        row("Ctrl+Left from a line start to the line before", 17, {{{Qt::Key_Left, ctrl}}}, 15, 15);
+        row("Ctrl+Shift+Right selects run by run", 20,
+            {{{Qt::Key_Right, ctrlShift}, {Qt::Key_Right, ctrlShift}}}, 20, 22);
+        row("Ctrl+Shift+Left selects back a word", 34, {{{Qt::Key_Left, ctrlShift}}}, 34, 30);
     }
     void movesAndSelects() {
         QFETCH(Offset, start);
@@ -83,19 +92,6 @@ private slots:
         Press(*editor, keys);
         QCOMPARE(editor->view().Anchor(), anchor);
         QCOMPARE(editor->view().Caret(), caret);
-    }
-
-    void ctrlArrowsMoveByWords() {
-        auto editor = ShowEditor(kMessage);
-        QVERIFY(editor);
-        editor->setSelStart(17);
-        QTest::keyClick(editor.get(), Qt::Key_Right, Qt::ControlModifier);
-        const Offset next = editor->view().Caret();
-        QCOMPARE(next, editor->view().NextWordBoundary(17));
-        QVERIFY(next > 17);
-        QTest::keyClick(editor.get(), Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(editor->view().Caret(), editor->view().PreviousWordBoundary(next));
-        QCOMPARE(editor->view().Anchor(), next);
     }
 
     void pageKeysAndCtrlArrowsScroll() {

@@ -207,11 +207,12 @@ private slots:
     }
 
     void scrollBarsCountLinesAndColumns() {
-        auto editor = ShowEditor({});
+        std::vector<std::string> lines(1000, std::string(10, 'x'));
+        lines[500].resize(300, 'x');
+        auto editor = ShowEditor(lines);
         QVERIFY(editor);
-        for (int i = 0; i < 1000; ++i) editor->appendLine(std::string(i == 500 ? 300 : 10, 'x'));
-        QTRY_COMPARE(
-            editor->verticalScrollBar()->maximum() + editor->verticalScrollBar()->pageStep(), 1000);
+        QCOMPARE(editor->verticalScrollBar()->maximum() + editor->verticalScrollBar()->pageStep(),
+                 1000);
         const int columns = editor->horizontalScrollBar()->pageStep();
         QCOMPARE(editor->horizontalScrollBar()->maximum(), 300 + 1 - columns);
     }
@@ -222,9 +223,7 @@ private slots:
         QVERIFY(editor);
         editor->setSelStart(editor->view().TextEnd());
         QVERIFY(editor->firstVisibleLine() > 0 && editor->firstVisibleColumn() > 0);
-        editor->view().Clear();  // as loading a file does, behind the widget's back
-        for (int i = 0; i < 400; ++i) editor->view().AppendLine("OBX|1|TX|");
-        editor->viewChanged();
+        editor->setLines(std::vector<std::string>(400, "OBX|1|TX|"));
         QCOMPARE(editor->firstVisibleLine(), 0);
         QCOMPARE(editor->firstVisibleColumn(), 0);
         QCOMPARE(editor->horizontalScrollBar()->maximum(), 0);  // the long lines are gone

@@ -41,7 +41,8 @@ struct AboutText {
 
 // Builds the About box's caption and version text from the program's version information
 // (nullptr: the program has none), naming the string table by the first translation. Values that
-// are missing or empty are left out with their labels, empty lines and attribute changes.
+// are missing or empty are left out with the words that introduce them ("By:   "), their empty
+// lines and their attribute changes.
 AboutText FillAboutText(const VersionInfo* info, std::string_view applicationTitle);
 
 // True when a press in the About box's version text opens the web address: the displayed line

@@ -9,11 +9,12 @@ namespace segvane::core {
 
 class MessageView;
 
-// The one-byte text at 1-based index k of line: empty past the end, the first byte for k < 1.
-std::string CharAt(std::string_view line, Offset k);
+// The one-byte text at 1-based index k of line, as a view into line: empty past the end, the
+// first byte for k < 1 (empty for an empty line). The caret arithmetic reads lines through it.
+std::string_view CharAt(std::string_view line, Offset k);
 
-// What the panel shows for the view's caret: Row, Col, Position, the field designation
-// ("PID . 5") and the dictionary key ("2.3PID.5").
+// Where the view's caret stands: Row, Col and Position (1-based, a line break counting two in
+// Position), the field designation ("PID . 5") and the dictionary key ("2.3PID.5").
 struct CaretReport {
     Offset row = 0;
     Offset col = 0;
@@ -23,7 +24,7 @@ struct CaretReport {
 };
 CaretReport MakeCaretReport(const MessageView& view, std::string_view version);
 
-// The field around the caret recorded as row, col, pos (as the panel shows them).
+// The field around a caret recorded as row, col, pos (the numbers of a CaretReport).
 struct FieldSelection {
     Offset selStart = 0;
     Offset selLength = 0;

@@ -70,6 +70,14 @@ public:
     // selection's line, else of the line above, else CR.
     std::string_view NewLineTerminator() const;
 
+    // --- Bytes in bulk (for searching) ---------------------------------------------------
+    // The bytes of lines first..end-1 back to back as they stand, terminators included (line
+    // breaks take no bytes), in one piece; the byte run of all lines starts line i at
+    // LineStart(i) - 2 * i. Valid until the next edit or read. Indexes are clamped.
+    std::string_view LinesBytes(Offset first, Offset end) const;
+    // The line holding byte `position` of that run (clamped to the lines).
+    Offset LineOfByte(Offset position) const;
+
     // --- Selection (the message view operations) -----------------------------------------
     Offset SelStart() const;      // smaller end of the selection
     Offset SelLength() const;     // number of selected offsets, never negative
@@ -136,12 +144,31 @@ public:
     // caret inside a break counting as at its line's end; with the rule above for terminators.
     void DeleteBackward();
     void DeleteForward();
+    // Many replacements inside lines as one step (replace all): each patch puts the next
+    // `inserted` bytes of `texts` in place of from..to. Patches come in ascending order without
+    // overlapping, each within the bytes of one line before its terminator, and `texts` holds no
+    // CR or LF, so every segment stays as it was. Anything else is refused: false, and nothing
+    // changes. The selection is kept where it was, moved with the text.
+    struct Patch {
+        Offset from = 0;
+        Offset to = 0;
+        Offset inserted = 0;
+    };
+    bool ReplaceWithinLines(std::span<const Patch> patches, std::string_view texts);
     bool CanUndo() const;
     bool CanRedo() const;
     // Undo restores text and selection of before the step, Redo those of after it; a restored
     // selection end never lies inside a line break or a character.
     bool Undo();
     bool Redo();
+
+    // --- Saved state -----------------------------------------------------------------------
+    // Marks the text as the one in the file (just loaded or saved). IsModified tells whether it
+    // differs since, as far as the undo history knows: undoing or redoing back to that point
+    // makes it unmodified again; Clear and the appends, which drop the history, leave it
+    // modified. A new view is unmodified.
+    void MarkSaved();
+    bool IsModified() const;
 
     // Checks the internal invariants; aborts with a message when broken. For tests.
     void Check() const;

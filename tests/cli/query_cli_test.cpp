@@ -38,70 +38,75 @@ const std::string kBMessage = kB.substr(kB.find('\x0B'), kB.find("BTS") - kB.fin
 // Custom delimiters, LF only, no PID.
 const std::string kC = "MSH*%$!@*S*F*R*F*2024**ADT%A01*C1*P*2.5\nEVN*A01\n";
 
-class QueryProgram : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        folder_ = fs::temp_directory_path() / ("segvane-query-test-" + std::to_string(getpid()));
+// The fixture files, in a folder of this process's own, removed at the end.
+class Fixtures {
+public:
+    Fixtures()
+        : folder_(fs::temp_directory_path() / ("segvane-query-test-" + std::to_string(getpid()))) {
         fs::create_directories(folder_);
         for (const auto& [name, bytes] : {std::pair{"a.hl7", kA}, {"b.hl7", kB}, {"c.hl7", kC}}) {
             std::ofstream(folder_ / name, std::ios::binary) << bytes;
         }
     }
-    static void TearDownTestSuite() { fs::remove_all(folder_); }
+    ~Fixtures() { fs::remove_all(folder_); }
+    const fs::path& Folder() const { return folder_; }
 
-    struct Result {
-        int status = -1;
-        std::string out;
-        std::string err;
-    };
-
-    // Runs the program in the fixture folder with the given arguments (and standard input).
-    static Result Run(const std::vector<std::string>& arguments, const std::string& input = "") {
-        std::string command = "cd '" + folder_.string() + "' && '" SEGVANE_QUERY_PROGRAM "'";
-        for (const std::string& argument : arguments) {
-            std::string quoted;
-            for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-            command += " '" + quoted + "'";
-        }
-        command += " <" + (input.empty() ? std::string("/dev/null") : "'" + input + "'");
-        command += " >out.txt 2>err.txt";
-        const int raw = std::system(command.c_str());
-        Result result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = Read(folder_ / "out.txt");
-        result.err = Read(folder_ / "err.txt");
-        return result;
-    }
-
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-
-    static fs::path folder_;
+private:
+    fs::path folder_;
 };
 
-fs::path QueryProgram::folder_;
+const fs::path& Folder() {
+    static const Fixtures fixtures;
+    return fixtures.Folder();
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string Quoted(const std::string& argument) {
+    std::string quoted = "'";
+    for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program in the fixture folder with the given arguments, standard input from a
+// fixture file or empty.
+Result RunProgram(const std::vector<std::string>& arguments, const std::string& input = "") {
+    std::string command = "cd " + Quoted(Folder().string()) + " && " + SEGVANE_QUERY_PROGRAM;
+    for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    command += " <" + (input.empty() ? std::string("/dev/null") : Quoted(input));
+    command += " >out.txt 2>err.txt";
+    const int raw = std::system(command.c_str());
+    Result result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = ReadFile(Folder() / "out.txt");
+    result.err = ReadFile(Folder() / "err.txt");
+    return result;
+}
 
 struct Case {
     std::vector<std::string> arguments;
     int status;
     std::string out;
-    std::string err = "";  // a part of the error output; empty: no error output at all
+    std::string err = "";    // a part of the error output; empty: no error output at all
+    std::string input = "";  // the fixture on standard input
 };
 
-void Check(const Case& c, const std::string& input = "") {
+void Check(const Case& c) {
     std::string line;
     for (const std::string& argument : c.arguments) line += argument + " ";
     SCOPED_TRACE(line);
-    const auto result = [&] {
-        struct Access : QueryProgram {
-            using QueryProgram::Run;
-        };
-        return Access::Run(c.arguments, input);
-    }();
+    const Result result = RunProgram(c.arguments, c.input);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.out);
     if (c.err.empty()) {
@@ -111,27 +116,28 @@ void Check(const Case& c, const std::string& input = "") {
     }
 }
 
-TEST_F(QueryProgram, PrintsTheValueAtAPathForEveryOccurrence) {
+TEST(QueryProgram, PrintsTheValueAtAPathForEveryOccurrence) {
     const Case cases[] = {
         {{"PID-5.1", "a.hl7"}, 0, "DOE\nROE\n"},
         {{"PID-5", "a.hl7"}, 0, "DOE^JOHN\nROE^JANE\n"},
         {{"PID-3", "a.hl7"}, 0, "111~222\n333\n"},
         {{"PID-3[2]", "a.hl7"}, 0, "222\n\n"},
+        {{"PID-99", "a.hl7"}, 0, "\n\n"},
         {{"OBX-5", "a.hl7"}, 0, "x^y\nsecond\n"},
         {{"--raw", "OBX-5", "a.hl7"}, 0, "x\\S\\y\nsecond\n"},
         {{"OBX[2]-5", "a.hl7"}, 0, "second\n"},
         {{"MSH-1", "c.hl7"}, 0, "*\n"},
+        {{"MSH-2", "c.hl7"}, 0, "%$!@\n"},
         {{"MSH-9.2", "c.hl7"}, 0, "A01\n"},
         {{"PID-5.1", "b.hl7"}, 0, "POE\n"},
         {{"BHS-1", "b.hl7"}, 1, ""},
         {{"ZZZ-1", "a.hl7"}, 1, ""},
         {{"PID-5.1", "c.hl7"}, 1, ""},
-        {{"PID-99", "a.hl7"}, 0, "\n\n"},
     };
     for (const Case& c : cases) Check(c);
 }
 
-TEST_F(QueryProgram, NumbersLinesAndNamesFiles) {
+TEST(QueryProgram, NumbersLinesAndNamesFiles) {
     const Case cases[] = {
         // Every line counts, batch segments and framing-only lines included.
         {{"-n", "PID-5.1", "a.hl7"}, 0, "1:2:DOE\n2:6:ROE\n"},
@@ -139,19 +145,23 @@ TEST_F(QueryProgram, NumbersLinesAndNamesFiles) {
         {{"-n", "PID-5.1", "b.hl7"}, 0, "1:4:POE\n"},
         {{"PID-5.1", "a.hl7", "b.hl7", "c.hl7"}, 0, "a.hl7:DOE\na.hl7:ROE\nb.hl7:POE\n"},
         {{"PID-5.1", "c.hl7", "b.hl7", "-n"}, 0, "b.hl7:1:4:POE\n"},
-        {{"MSH-10", "-"}, 0, "A1\nA2\n"},
-        {{"MSH-10", "c.hl7", "-"}, 0, "c.hl7:C1\n(standard input):A1\n(standard input):A2\n"},
+        {{"MSH-10", "-"}, 0, "A1\nA2\n", "", "a.hl7"},
+        {{"MSH-10", "c.hl7", "-"},
+         0,
+         "c.hl7:C1\n(standard input):A1\n(standard input):A2\n",
+         "",
+         "a.hl7"},
     };
-    for (const Case& c : cases) Check(c, (QueryProgram::testing::Test*)nullptr ? "" : "a.hl7");
+    for (const Case& c : cases) Check(c);
 }
 
-TEST_F(QueryProgram, WhereSelectsMessages) {
+TEST(QueryProgram, WhereSelectsMessages) {
     const Case cases[] = {
         {{"--where", "PID-8=F", "PID-5.1", "a.hl7"}, 0, "ROE\n"},
         {{"--where", "PID-8!=F", "PID-5.1", "a.hl7"}, 0, "DOE\n"},
         {{"--where=PID-8=F", "--where", "PID-3=333", "PID-5", "a.hl7"}, 0, "ROE^JANE\n"},
         {{"--where", "PID-8=F", "--where", "PID-3=111", "PID-5", "a.hl7"}, 1, ""},
-        // A field is compared whole; a repetition, component or escape as it would print.
+        // A field is compared whole; a repetition or an escaped value as it would print.
         {{"--where", "PID-3=222", "MSH-10", "a.hl7"}, 1, ""},
         {{"--where", "PID-3[2]=222", "MSH-10", "a.hl7"}, 0, "A1\n"},
         {{"--where", "OBX-5=x^y", "MSH-10", "a.hl7"}, 0, "A1\n"},
@@ -166,7 +176,7 @@ TEST_F(QueryProgram, WhereSelectsMessages) {
     for (const Case& c : cases) Check(c);
 }
 
-TEST_F(QueryProgram, WritesMessagesAsTheyStandAndCountsThem) {
+TEST(QueryProgram, WritesMessagesAsTheyStandAndCountsThem) {
     const Case cases[] = {
         {{"--messages", "a.hl7"}, 0, kA},
         {{"--messages", "b.hl7"}, 0, kBMessage},
@@ -180,15 +190,22 @@ TEST_F(QueryProgram, WritesMessagesAsTheyStandAndCountsThem) {
     for (const Case& c : cases) Check(c);
 }
 
-TEST_F(QueryProgram, BadUsageAndUnreadableFilesExitWithTwo) {
+TEST(QueryProgram, BadUsageAndUnreadableFilesExitWithTwo) {
     const Case cases[] = {
-        {{"PID-0", "a.hl7"}, 2, "", "segvane-query: bad path 'PID-0': the field number starts at 1"},
+        {{"PID-0", "a.hl7"},
+         2,
+         "",
+         "segvane-query: bad path 'PID-0': the field number starts at 1"},
         {{"PID-5.", "a.hl7"}, 2, "", "bad path 'PID-5.': expected the component number"},
         {{"PID-5"}, 2, "", "segvane-query: no FILE given"},
         {{}, 2, "", "segvane-query: no PATH given"},
-        {{"--where", "PID-8", "PID-5", "a.hl7"}, 2, "",
+        {{"--where", "PID-8", "PID-5", "a.hl7"},
+         2,
+         "",
          "bad condition 'PID-8': expected PATH=VALUE or PATH!=VALUE"},
-        {{"--where", "PID-0=1", "PID-5", "a.hl7"}, 2, "",
+        {{"--where", "PID-0=1", "PID-5", "a.hl7"},
+         2,
+         "",
          "bad condition 'PID-0=1': the field number starts at 1"},
         {{"PID-5", "a.hl7", "--where"}, 2, "", "--where needs PATH=VALUE"},
         {{"--bogus", "PID-5", "a.hl7"}, 2, "", "unknown option '--bogus'"},
@@ -196,7 +213,9 @@ TEST_F(QueryProgram, BadUsageAndUnreadableFilesExitWithTwo) {
         {{"-n", "--count", "a.hl7"}, 2, "", "-n goes with a PATH"},
         {{"--raw", "--messages", "a.hl7"}, 2, "", "--raw goes with a PATH"},
         // The other files are still read; the exit status says a file failed.
-        {{"PID-5.1", "missing.hl7", "a.hl7"}, 2, "a.hl7:DOE\na.hl7:ROE\n",
+        {{"PID-5.1", "missing.hl7", "a.hl7"},
+         2,
+         "a.hl7:DOE\na.hl7:ROE\n",
          "segvane-query: missing.hl7: No such file or directory"},
         {{"--count", "a.hl7", "."}, 2, "a.hl7:2\n", "segvane-query: .: Is a directory"},
         {{"--messages", "missing.hl7"}, 2, "", "segvane-query: missing.hl7: No such file"},
@@ -204,16 +223,43 @@ TEST_F(QueryProgram, BadUsageAndUnreadableFilesExitWithTwo) {
     for (const Case& c : cases) Check(c);
 }
 
-TEST_F(QueryProgram, HelpExplains) {
-    const Result result = Run({"--help"});
+// Rows of data/hl7-definitions.txt: "field 2.5 PID-5 XPN R * 250 0 Patient Name", "field 2.5
+// PID-8 IS O 1 1 1 Administrative Sex", "field 2.3 PID-8 IS O 1 1 1 Sex", "code 0001 F Female".
+TEST(QueryProgram, DescribesWhatTheStandardDefines) {
+    const Case cases[] = {
+        {{"--describe", "2.5", "PID-5"}, 0, "PID-5\tPatient Name\tXPN\t\n"},
+        {{"--describe", "2.5", "pid[2]-8[3]"}, 0, "PID-8\tAdministrative Sex\tIS\t0001\n"},
+        {{"--describe", "2.3", "PID-8"}, 0, "PID-8\tSex\tIS\t0001\n"},
+        {{"--describe", "2.5", "PID-5.1"}, 0, "PID-5.1\tFamily Name\tFN\t\n"},
+        {{"--describe", "2.5", "PID-5.1.1"}, 0, "PID-5.1.1\tSurname\tST\t\n"},
+        // A version the data does not hold uses the nearest lower one.
+        {{"--describe", "2.8", "MSH-9.2"}, 0, "MSH-9.2\tTrigger Event\tID\t0003\n"},
+        {{"--describe", "2.5", "PID-99"}, 1, "", "PID-99 is not defined in 2.5"},
+        {{"--describe", "2.5", "PID-5", "a.hl7"}, 2, "", "--describe takes VERSION and PATH"},
+        {{"--describe", "two", "PID-5"}, 2, "", "bad version 'two'"},
+        {{"--table", "2.5", "0001", "F"}, 0, "F\tFemale\n"},
+        {{"--table", "2.5", "1", "Q"}, 1, "", "table 0001 has no code 'Q'"},
+        {{"--table", "2.5", "x1"}, 2, "", "bad table number 'x1'"},
+    };
+    for (const Case& c : cases) Check(c);
+    const Result segment = RunProgram({"--describe", "2.5", "PID"});
+    EXPECT_EQ(segment.status, 0);
+    EXPECT_EQ(segment.out.rfind("Patient Identification\nPID-1\tSet ID - PID\tSI\t\n", 0), 0u)
+        << segment.out;
+    const Result table = RunProgram({"--table", "2.7.1", "0001"});
+    EXPECT_EQ(table.out.rfind("F\tFemale\nM\tMale\nO\tOther\n", 0), 0u) << table.out;
+}
+
+TEST(QueryProgram, HelpExplains) {
+    const Result result = RunProgram({"--help"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.rfind("Usage: segvane-query", 0), 0u) << result.out;
     for (const char* part : {"--where PATH=VALUE", "--messages", "--count", "-n", "--raw",
-                             "Exit status"}) {
+                             "--describe", "--table", "Exit status"}) {
         EXPECT_NE(result.out.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(Run({"--help"}).out, Run({"PID-5", "-h", "a.hl7"}).out);
+    EXPECT_EQ(RunProgram({"PID-5", "-h", "a.hl7"}).out, result.out);
 }
 
 }  // namespace

@@ -1,65 +1,33 @@
-#include "core/line_splitter.h"
-
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/markers.h"
 #include "core/message_file.h"
+#include "core/message_file_io.h"
+#include "core/message_view.h"
+#include "faulty_file_system.h"
+#include "memory_file_system.h"
+#include "reference_split.h"
 
 namespace segvane::core {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-// Loading done the straightforward way: after every piece the terminator is chosen by searching
-// the whole pending text, and its first occurrence is searched for again after every line.
-Lines ReferenceSplit(std::string_view file) {
+// The file read by the shipped loader through reads cut to the given sizes, in turn.
+Lines ReadInChunks(const std::string& file, const std::vector<std::size_t>& chunkSizes) {
+    MemoryFileSystem disk;
+    disk.Put("/file.hl7", file);
+    FaultyFileSystem files(disk);
+    files.readSizes = chunkSizes;
+    MessageView view;
+    EXPECT_TRUE(ReadMessageFile("/file.hl7", view, {}, files).ok);
+    view.Check();
     Lines lines;
-    std::string pending;
-    while (!file.empty()) {
-        std::size_t n = std::min<std::size_t>(7999, file.size());
-        const std::size_t lf = file.substr(0, n).find('\n');
-        if (lf != std::string_view::npos) n = lf + 1;
-        pending += file.substr(0, n);
-        file.remove_prefix(n);
-        std::string t;
-        for (const char* pattern : {"\r\n", "\n\r", "\n", "\r"}) {
-            if (pending.find(pattern) != std::string::npos) {
-                t = pattern;
-                break;
-            }
-        }
-        if (t.empty()) continue;
-        for (;;) {
-            const std::size_t at = pending.find(t);
-            if (at == std::string::npos) break;
-            const auto p = static_cast<long long>(at) + 1;
-            const auto length = static_cast<long long>(pending.size());
-            if (p >= length - 2) break;
-            const std::size_t e = at + t.size();
-            lines.push_back(pending.substr(0, e));
-            pending.erase(0, e);
-        }
-    }
-    if (!pending.empty()) lines.push_back(pending);
-    return lines;
-}
-
-Lines SplitInChunks(std::string_view file, const std::vector<std::size_t>& chunkSizes) {
-    Lines lines;
-    LineSplitter splitter([&lines](std::string_view line) { lines.emplace_back(line); });
-    std::size_t i = 0;
-    while (!file.empty()) {
-        const std::size_t n =
-            std::min(file.size(), std::max<std::size_t>(1, chunkSizes[i++ % chunkSizes.size()]));
-        splitter.Feed(file.substr(0, n));
-        file.remove_prefix(n);
-    }
-    splitter.Finish();
+    for (Offset i = 0; i < view.LineCount(); ++i) lines.emplace_back(view.Line(i));
     return lines;
 }
 
@@ -153,28 +121,8 @@ TEST(SplitMessageFile, MatchesTheStraightforwardSplitting) {
         const std::vector<std::size_t> chunks = {1 + random() % 9000, 1 + random() % 3, 7999, 8000};
         const Lines expected = ReferenceSplit(file);
         ASSERT_EQ(SplitMessageFile(file), expected) << "round " << round;
-        ASSERT_EQ(SplitInChunks(file, chunks), expected) << "round " << round;
+        ASSERT_EQ(ReadInChunks(file, chunks), expected) << "round " << round;
     }
-}
-
-TEST(LineSplitter, AnImpossibleSizeHintIsIgnored) {
-    Lines lines;
-    LineSplitter splitter([&lines](std::string_view line) { lines.emplace_back(line); });
-    splitter.Reserve(std::numeric_limits<std::size_t>::max());
-    splitter.Feed("A|1\rB|2\rC|3\r");
-    splitter.Finish();
-    EXPECT_EQ(lines, (Lines{"A|1" + kCr, "B|2" + kCr, "C|3" + kCr}));
-}
-
-TEST(LineSplitter, CanBeUsedForAnotherFileAfterFinish) {
-    Lines lines;
-    LineSplitter splitter([&lines](std::string_view line) { lines.emplace_back(line); });
-    splitter.Feed("A|1\rB|2\rC");
-    splitter.Finish();
-    splitter.Feed("D\nE\nF\n");
-    splitter.Finish();
-    splitter.Finish();
-    EXPECT_EQ(lines, (Lines{"A|1" + kCr, "B|2" + kCr + "C", "D" + kLf, "E" + kLf + "F" + kLf}));
 }
 
 }  // namespace

@@ -1,0 +1,173 @@
+// Small messages sent and acknowledged one at a time over one loopback connection: the MLLP
+// sender in this process against `segvane-mllp listen` (which writes each message to /dev/null
+// before it answers), and as the baseline the same exchange between python3-hl7's MLLPClient and
+// its asyncio server, each in a process of its own. Both sides of both pairs run as two
+// processes, and the time of an exchange includes connecting.
+//
+// Counters: messages_per_second for each (the target is at least 10,000 for ours), and
+// speedup = our rate / python3-hl7's rate (the target is at least 5).
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QThread>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/mllp_ack.h"
+#include "mllp_sender.h"
+
+namespace {
+
+bool Quick() {
+    static const bool quick = std::getenv("SEGVANE_BENCH_QUICK") != nullptr;
+    return quick;
+}
+
+int OurMessages() {
+    return Quick() ? 2000 : 50000;
+}
+int PythonMessages() {
+    return Quick() ? 500 : 10000;
+}
+
+// The message python3-hl7's client sends in the baseline (tests/net/python/hl7_client.py).
+std::string SmallMessage(int i) {
+    const std::string id = std::to_string(i);
+    return "MSH|^~\\&|PYSEND|PYFAC|SEGVANE|TEST|20240101120000||ADT^A01|PY" + id +
+           "|P|2.5\rPID|1||" + id + "^^^HOSP^MR||DOE^JANE||19700101|F\r";
+}
+
+double& PythonRate() {
+    static double rate = 0;
+    return rate;
+}
+
+// Starts a listening program and reads the port it tells (the first number after "listening
+// on ...:" or alone on a line); 0 when it told none within 10 s. Its output goes to a file, so
+// that nothing here has to keep reading it.
+quint16 StartListening(QProcess& process, const QString& program, const QStringList& arguments) {
+    QTemporaryFile output;
+    if (!output.open()) return 0;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardOutputFile(output.fileName());
+    process.start(program, arguments);
+    static const QRegularExpression port(QStringLiteral("(?:listening on .*:|^)(\\d+)\\n"));
+    for (int waited = 0; waited < 10000 && process.state() != QProcess::NotRunning; waited += 10) {
+        const QRegularExpressionMatch match = port.match(QString::fromUtf8(output.readAll()));
+        if (match.hasMatch()) return match.captured(1).toUShort();
+        output.seek(0);
+        QThread::msleep(10);
+    }
+    return 0;
+}
+
+void Stop(QProcess& process) {
+    process.kill();
+    process.waitForFinished(5000);
+}
+
+void BM_Python_ClientAndServer(benchmark::State& state) {
+    const QString python = QStringLiteral("/usr/bin/python3");
+    const QString scripts = QStringLiteral(SEGVANE_SOURCE_DIR "/tests/net/python/");
+    QProcess server;
+    const quint16 port = StartListening(server, python, {scripts + "hl7_server.py"});
+    if (port == 0) {
+        state.SkipWithError("the python3-hl7 server did not start");
+        return;
+    }
+    double total = 0;
+    for (auto _ : state) {
+        QProcess client;
+        client.start(python, {scripts + "hl7_client.py", "127.0.0.1", QString::number(port),
+                              QString::number(PythonMessages()), "--quiet"});
+        bool ok = false;
+        const double seconds = client.waitForFinished(300000)
+                                   ? client.readAllStandardOutput().trimmed().toDouble(&ok)
+                                   : 0;
+        if (!ok || client.exitCode() != 0) {
+            state.SkipWithError("the python3-hl7 client failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    Stop(server);
+    const double messages = static_cast<double>(state.iterations()) * PythonMessages();
+    state.SetItemsProcessed(static_cast<int64_t>(messages));
+    if (total > 0) PythonRate() = messages / total;
+    state.counters["messages_per_second"] = PythonRate();
+}
+
+void BM_Segvane_SendAndListen(benchmark::State& state) {
+    QProcess listen;
+    const quint16 port = StartListening(listen, QStringLiteral(SEGVANE_MLLP_PROGRAM),
+                                        {"listen", "0", "--out", "/dev/null"});
+    if (port == 0) {
+        state.SkipWithError("segvane-mllp listen did not start");
+        return;
+    }
+    std::vector<std::string> messages;
+    for (int i = 0; i < OurMessages(); ++i) messages.push_back(SmallMessage(i));
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        segvane::net::MllpSender sender;
+        QEventLoop loop;
+        int accepted = 0;
+        QObject::connect(&sender, &segvane::net::MllpSender::answered,
+                         [&](int, const QByteArray& answer) {
+                             const auto ack = segvane::core::ReadAckFields(
+                                 std::string_view(answer.constData(), answer.size()));
+                             accepted += ack.code == "AA";
+                         });
+        QObject::connect(&sender, &segvane::net::MllpSender::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&sender, &segvane::net::MllpSender::failed, &loop, &QEventLoop::quit);
+        QObject::connect(&sender, &segvane::net::MllpSender::connectFailed, &loop,
+                         &QEventLoop::quit);
+        std::vector<std::string> batch = messages;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        sender.start("127.0.0.1", port, std::move(batch), {}, std::chrono::seconds(10));
+        loop.exec();
+        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+        if (accepted != OurMessages()) {
+            state.SkipWithError("not every message was accepted");
+            break;
+        }
+        state.SetIterationTime(seconds.count());
+        total += seconds.count();
+    }
+    Stop(listen);
+    const double sent = static_cast<double>(state.iterations()) * OurMessages();
+    state.SetItemsProcessed(static_cast<int64_t>(sent));
+    const double rate = total > 0 ? sent / total : 0;
+    state.counters["messages_per_second"] = rate;
+    if (PythonRate() > 0) state.counters["speedup"] = rate / PythonRate();
+}
+
+}  // namespace
+
+BENCHMARK(BM_Python_ClientAndServer)
+    ->UseManualTime()
+    ->Iterations(Quick() ? 1 : 3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Segvane_SendAndListen)
+    ->UseManualTime()
+    ->Iterations(Quick() ? 1 : 3)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,276 @@
+// segvane-query's engine over a batch file, against reading the same file in 1 MB chunks and
+// counting its CR and LF bytes: the query must keep at least half the baseline's speed. And the
+// structure at an offset inside a message with a 10 MB segment, against one plain pass over that
+// message that looks at every byte for a delimiter: at most twice the plain pass's time.
+//
+// The batch is written at run time (1 GB; a few MB with SEGVANE_BENCH_QUICK) and removed at the
+// end. At the end the program prints the ratios.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/hl7_message.h"
+#include "core/hl7_query.h"
+
+namespace {
+
+using namespace segvane::core;
+namespace fs = std::filesystem;
+
+bool Quick() {
+    static const bool quick = std::getenv("SEGVANE_BENCH_QUICK") != nullptr;
+    return quick;
+}
+
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+
+// Realistic ADT and ORU messages with varied names, some with CR LF, some with CR alone.
+void AppendMessage(std::string& out, std::size_t n) {
+    static const char* const kFamily[] = {"DOE", "SMITH", "NGUYEN", "GARCIA", "O'BRIEN", "MÜLLER"};
+    static const char* const kGiven[] = {"JOHN", "ANNA", "LINH", "MARIA", "SEAN", "JÜRGEN"};
+    const char* const end = n % 3 == 0 ? "\r" : "\r\n";
+    const std::string id = std::to_string(100000 + n);
+    const std::string family = kFamily[n % 6], given = kGiven[(n / 6) % 6];
+    const auto segment = [&](std::string text) { out += text, out += end; };
+    if (n % 2 == 0) {
+        segment(
+            "MSH|^~\\&|ADMIT|NORTHWIND GENERAL|CLINLINK|NORTHWIND GENERAL|20261210083015||"
+            "ADT^A01|NWG" +
+            id + "|P|2.5.1");
+        segment("EVN|A01|20261210083000|||JSMITH^SMITH^JANE");
+        segment("PID|1||" + id + "^^^NWG^MR~558213^^^SPRINGFIELD CLINIC^PI||" + family + "^" +
+                given +
+                "^Q||19680412|M||2106-3|12 ELM STREET^APT 4^SPRINGFIELD^IL^62701^USA||"
+                "(217)555-0142|(217)555-0199|EN|M|CAT|4000" +
+                id);
+        segment("NK1|1|" + family +
+                "^MARY^ANN|SPO|12 ELM STREET^APT 4^SPRINGFIELD^IL^62701^USA|"
+                "(217)555-0143");
+        segment(
+            "PV1|1|I|4W^412^B^NWG||||1234^CARTER^ALAN^J^^DR|5678^NGUYEN^LINH^^^DR||MED||||7"
+            "|||1234^CARTER^ALAN^J^^DR|IN|4000" +
+            id + "|SELF");
+        segment("AL1|1|DA|PCN^PENICILLIN^L|SV|HIVES~SHORTNESS OF BREATH");
+        segment("DG1|1|I9|428.0^CONGESTIVE HEART FAILURE^I9|||A");
+    } else {
+        segment(
+            "MSH|^~\\&|LAB|NORTHWIND GENERAL|EHR|NORTHWIND GENERAL|20261211023000||ORU^R01|"
+            "LAB" +
+            id + "|P|2.5.1");
+        segment("PID|1||" + id + "^^^NWG^MR||" + family + "^" + given +
+                "||19700101|F|||1 MAIN "
+                "ST^^TOWN^ST^12345");
+        segment("PV1|1|O|LAB^^^NWG||||1234^CARTER^ALAN^J^^DR");
+        segment("ORC|RE|845439^LAB|1045813^LAB||CM");
+        segment(
+            "OBR|1|845439^LAB|1045813^LAB|80053^COMPREHENSIVE METABOLIC PANEL^CPT|||"
+            "202612110200|||||||202612110215||1234^CARTER^ALAN^J^^DR");
+        static const char* const kResults[] = {
+            "2345-7^GLUCOSE^LN||182|mg/dL|70-105|H",   "2160-0^CREATININE^LN||1.1|mg/dL|0.6-1.3|N",
+            "2951-2^SODIUM^LN||139|mmol/L|135-145|N",  "2823-3^POTASSIUM^LN||4.9|mmol/L|3.5-5.1|N",
+            "2075-0^CHLORIDE^LN||101|mmol/L|98-107|N", "17861-6^CALCIUM^LN||9.4|mg/dL|8.5-10.5|N",
+        };
+        for (std::size_t i = 0; i < 6; ++i) {
+            segment("OBX|" + std::to_string(i + 1) + "|NM|" + kResults[i] + "|||F|||202612110215");
+        }
+        segment("NTE|1||Specimen slightly hemolysed\\E\\ result may be affected.");
+    }
+}
+
+// The batch file, written once in pieces.
+const std::string& BatchPath() {
+    static const std::string path = [] {
+        const std::string made = (fs::temp_directory_path() / "segvane-query-bench.hl7").string();
+        const std::size_t target = Quick() ? (8u << 20) : (std::size_t{1} << 30);
+        std::FILE* file = std::fopen(made.c_str(), "wb");
+        std::string piece = "FHS|^~\\&|LAB|NWG\r\nBHS|^~\\&|LAB|NWG\r\n";
+        std::size_t written = 0, n = 0;
+        while (written < target) {
+            AppendMessage(piece, n++);
+            if (piece.size() >= kChunkBytes) {
+                written += std::fwrite(piece.data(), 1, piece.size(), file);
+                piece.clear();
+            }
+        }
+        piece += "BTS|" + std::to_string(n) + "\r\nFTS|1\r\n";
+        std::fwrite(piece.data(), 1, piece.size(), file);
+        std::fclose(file);
+        return made;
+    }();
+    return path;
+}
+
+void SetFileBytes(benchmark::State& state) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(BatchPath())));
+}
+
+// How often a byte occurs, found with memchr.
+std::size_t CountByte(const char* data, std::size_t size, char byte) {
+    std::size_t count = 0;
+    const char* const end = data + size;
+    while (const void* hit = std::memchr(data, byte, static_cast<std::size_t>(end - data))) {
+        ++count;
+        data = static_cast<const char*>(hit) + 1;
+    }
+    return count;
+}
+
+// The baseline: read in 1 MB chunks, count CR and LF bytes, with a plain loop or with memchr.
+template <bool kMemchr>
+void BM_CountLineBreaks(benchmark::State& state) {
+    std::vector<char> chunk(kChunkBytes);
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(BatchPath().c_str(), "rb");
+        std::size_t count = 0, n = 0;
+        while ((n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
+            if (kMemchr) {
+                count += CountByte(chunk.data(), n, '\r') + CountByte(chunk.data(), n, '\n');
+            } else {
+                for (std::size_t i = 0; i < n; ++i) count += chunk[i] == '\r' || chunk[i] == '\n';
+            }
+        }
+        std::fclose(file);
+        benchmark::DoNotOptimize(count);
+    }
+    SetFileBytes(state);
+}
+
+// segvane-query's engine as the program runs it, output to /dev/null.
+void RunQuery(benchmark::State& state, QueryOptions options) {
+    std::FILE* sink = std::fopen("/dev/null", "wb");
+    Query query(std::move(options));
+    for (auto _ : state) {
+        OutputBuffer out(sink);
+        std::FILE* file = std::fopen(BatchPath().c_str(), "rb");
+        const Query::StreamResult result = query.Run(file, "", out);
+        std::fclose(file);
+        if (!result.error.empty()) state.SkipWithError(result.error.c_str());
+        benchmark::DoNotOptimize(result.lines);
+    }
+    std::fclose(sink);
+    SetFileBytes(state);
+}
+
+void BM_QueryPid51(benchmark::State& state) {
+    QueryOptions options;
+    options.path = ParsePath("PID-5.1").path;
+    RunQuery(state, options);
+}
+
+void BM_QueryNumberedWhere(benchmark::State& state) {
+    QueryOptions options;
+    options.path = ParsePath("OBX-5").path;
+    options.lineNumbers = true;
+    options.where.push_back(ParseCondition("PID-8=F").condition);
+    RunQuery(state, options);
+}
+
+void BM_QueryMessages(benchmark::State& state) {
+    QueryOptions options;
+    options.output = QueryOptions::Output::Messages;
+    options.where.push_back(ParseCondition("MSH-9.2=A01").condition);
+    RunQuery(state, options);
+}
+
+// --- A message with a 10 MB segment ----------------------------------------------------------
+
+const std::string& BigMessage() {
+    static const std::string message = [] {
+        static constexpr char kAlphabet[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string bytes;
+        AppendMessage(bytes, 1);
+        bytes.resize(bytes.find("NTE"));
+        bytes += "OBX|7|ED|PDF^Report||^application^pdf^Base64^";
+        for (std::size_t i = 0; i < (std::size_t{10} << 20); ++i) bytes += kAlphabet[(i * 7) % 64];
+        bytes += "||||||F\r\nNTE|1||End of report\r\n";
+        return bytes;
+    }();
+    return message;
+}
+
+// The baseline: one pass over the message looking at every byte for any delimiter.
+void BM_ScanForDelimiters(benchmark::State& state) {
+    std::array<bool, 256> isDelimiter{};
+    for (const unsigned char c : std::string_view("|^~\\&\r\n")) isDelimiter[c] = true;
+    const std::string& message = BigMessage();
+    for (auto _ : state) {
+        std::size_t count = 0;
+        for (const char c : message) count += isDelimiter[static_cast<unsigned char>(c)];
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * BigMessage().size()));
+}
+
+// What the Inspector asks at a caret in the middle of the document: the message around it in the
+// view's bytes, and the structure there.
+void BM_StructureAtOffset(benchmark::State& state) {
+    const std::string& bytes = BigMessage();
+    const std::size_t offset = bytes.size() / 2;
+    for (auto _ : state) {
+        const std::optional<ByteRange> around = MessageAround(bytes, offset);
+        const Message message(std::string_view(bytes).substr(around->begin, around->size()));
+        const Location location = message.At(offset - around->begin);
+        benchmark::DoNotOptimize(location.subcomponent.range);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * BigMessage().size()));
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            times[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    BatchPath();  // written before any timing
+    // CPU time (the process's, reading included): the machine may be busy with other work.
+    const auto timed = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); };
+    timed(benchmark::RegisterBenchmark("CountLineBreaks", BM_CountLineBreaks<false>));
+    timed(benchmark::RegisterBenchmark("CountLineBreaksMemchr", BM_CountLineBreaks<true>));
+    timed(benchmark::RegisterBenchmark("QueryPid51", BM_QueryPid51));
+    timed(benchmark::RegisterBenchmark("QueryNumberedWhere", BM_QueryNumberedWhere));
+    timed(benchmark::RegisterBenchmark("QueryMessages", BM_QueryMessages));
+    timed(benchmark::RegisterBenchmark("ScanForDelimiters", BM_ScanForDelimiters));
+    timed(benchmark::RegisterBenchmark("StructureAtOffset", BM_StructureAtOffset));
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto ratio = [&](const char* what, const char* baseline) {
+        const double base = reporter.times[baseline];
+        return base > 0 ? reporter.times[what] / base : 0.0;
+    };
+    std::printf("\nTime as a multiple of the baseline's, CPU time, %.0f MB batch\n",
+                static_cast<double>(fs::file_size(BatchPath())) / 1e6);
+    for (const char* baseline : {"CountLineBreaks", "CountLineBreaksMemchr"}) {
+        for (const char* query : {"QueryPid51", "QueryNumberedWhere", "QueryMessages"}) {
+            std::printf("  %s / %s: %.2f\n", query, baseline, ratio(query, baseline));
+        }
+    }
+    std::printf("  (target: QueryPid51 at most 2 times the baseline's)\n");
+    std::printf("  StructureAtOffset / ScanForDelimiters: %.2f (target: at most 2)\n",
+                ratio("StructureAtOffset", "ScanForDelimiters"));
+    std::error_code ignored;
+    fs::remove(BatchPath(), ignored);
+    return 0;
+}

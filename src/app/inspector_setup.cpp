@@ -1,0 +1,114 @@
+#include "inspector_setup.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolTip>
+
+#include "inspector_dock.h"
+#include "message_editor.h"
+#include "message_inspection.h"
+
+namespace core = segvane::core;
+using segvane::editor::MessageEditor;
+
+namespace {
+
+constexpr int kDockWidth = 460;
+
+// The tooltip over the editor's text: what the standard says of the element under the pointer.
+class EditorTooltip : public QObject {
+public:
+    EditorTooltip(MessageInspection* inspection, QObject* parent)
+        : QObject(parent), inspection_(inspection) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return QObject::eventFilter(watched, event);
+        auto* help = static_cast<QHelpEvent*>(event);
+        MessageEditor* editor = inspection_->editor();
+        const core::InspectedElement inspected =
+            inspection_->inspectAt(editor->offsetAt(help->pos()));
+        if (inspected.found) {
+            QToolTip::showText(help->globalPos(), inspection_->textOf(core::TooltipText(inspected)),
+                               editor);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+
+private:
+    MessageInspection* inspection_;
+};
+
+QMenu* ViewMenu(QMenuBar* menuBar) {
+    for (QAction* action : menuBar->actions()) {
+        if (action->menu() != nullptr && action->text().remove('&') == QStringLiteral("View")) {
+            return action->menu();
+        }
+    }
+    // Before Help, where a View menu stands.
+    QMenu* view = new QMenu(QObject::tr("&View"), menuBar);
+    view->setObjectName(QStringLiteral("View1"));
+    const QList<QAction*> actions = menuBar->actions();
+    menuBar->insertMenu(actions.isEmpty() ? nullptr : actions.last(), view);
+    return view;
+}
+
+}  // namespace
+
+void InstallInspector(QMainWindow* window, MessageEditor* editor, QFrame* panel,
+                      QComboBox* versionBox, QMenuBar* menuBar) {
+    auto* inspection = new MessageInspection(
+        editor, [versionBox] { return versionBox->currentText(); }, window);
+    QObject::connect(versionBox, &QComboBox::currentTextChanged, inspection,
+                     &MessageInspection::panelVersionChanged);
+
+    // One line under the lookup area: the caret's path and the innermost element's name.
+    auto* caretLine = new QLabel(panel);
+    caretLine->setObjectName(QStringLiteral("lblInspectorPath"));
+    caretLine->setGeometry(8, 204, 197, 17);
+    caretLine->setTextFormat(Qt::PlainText);
+    QObject::connect(
+        inspection, &MessageInspection::caretChanged, caretLine, [inspection, caretLine] {
+            caretLine->setText(inspection->textOf(core::CaretLineText(inspection->caretElement())));
+        });
+
+    editor->viewport()->installEventFilter(new EditorTooltip(inspection, editor));
+    QObject::connect(
+        editor, &MessageEditor::contextMenuOpening, inspection, [inspection](QMenu* menu) {
+            menu->addSeparator();
+            menu->addAction(QObject::tr("Copy pat&h"), inspection, &MessageInspection::copyPath);
+            menu->addAction(QObject::tr("Copy valu&e"), inspection, &MessageInspection::copyValue);
+        });
+
+    auto* dock = new InspectorDock(inspection, window);
+    dock->setMinimumWidth(kDockWidth / 2);
+    window->addDockWidget(Qt::RightDockWidgetArea, dock);
+    dock->hide();
+    QAction* toggle = dock->toggleViewAction();
+    toggle->setObjectName(QStringLiteral("Inspector1"));
+    toggle->setText(QObject::tr("In&spector"));
+    toggle->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    QMenu* viewMenu = ViewMenu(menuBar);
+    if (!viewMenu->isEmpty()) viewMenu->addSeparator();
+    viewMenu->addAction(toggle);
+    // Showing the dock widens the window to make room for it; hiding it gives the room back.
+    QObject::connect(toggle, &QAction::toggled, window, [window, dock](bool shown) {
+        if (window->isMaximized() || window->isFullScreen()) return;
+        if (shown) {
+            window->resize(window->width() + kDockWidth, window->height());
+            window->resizeDocks({dock}, {kDockWidth}, Qt::Horizontal);
+        } else {
+            window->resize(std::max(window->minimumWidth(), window->width() - dock->width()),
+                           window->height());
+        }
+    });
+}

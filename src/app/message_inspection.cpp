@@ -1,0 +1,121 @@
+#include "message_inspection.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "core/text_encoding.h"
+#include "message_editor.h"
+
+namespace core = segvane::core;
+using segvane::editor::MessageEditor;
+
+MessageInspection::MessageInspection(MessageEditor* editor, std::function<QString()> panelVersion,
+                                     QObject* parent)
+    : QObject(parent), editor_(editor), panelVersion_(std::move(panelVersion)) {
+    pause_.setSingleShot(true);
+    pause_.setInterval(kPauseMs);
+    connect(&pause_, &QTimer::timeout, this, &MessageInspection::refresh);
+    connect(editor, &MessageEditor::caretMoved, this, &MessageInspection::onCaretMoved);
+    connect(editor, &MessageEditor::textEdited, this, &MessageInspection::onTextChanged);
+    // New content (a file opened) is read at once: only typing waits for a pause.
+    connect(editor, &MessageEditor::viewReplaced, this, &MessageInspection::refresh);
+    refresh();
+}
+
+void MessageInspection::setChosenVersion(const QString& version) {
+    chosenVersion_ = version.toStdString();
+    chooseVersion();
+    emit messageChanged();
+    locateCaret();
+}
+
+void MessageInspection::panelVersionChanged() {
+    const std::string_view before = version_.definitions;
+    chooseVersion();
+    if (version_.definitions == before) return;
+    emit messageChanged();
+    locateCaret();
+}
+
+void MessageInspection::onCaretMoved() {
+    if (stale_) return;  // the pause after the edit reads the message and the caret together
+    const core::MessageView& view = editor_->view();
+    const core::Offset line = view.LineOfOffset(view.Caret());
+    if (viewMessage_
+            ? viewMessage_->HoldsLine(line)
+            : outsideLine_ && core::ViewMessage::NoHeaderBetween(view, *outsideLine_, line)) {
+        if (!viewMessage_) outsideLine_ = line;
+        locateCaret();
+        return;
+    }
+    refresh();
+}
+
+void MessageInspection::locateCaret() {
+    caretLocation_ = {};
+    caretElement_ = {};
+    if (message_) {
+        caretLocation_ = message_->At(viewMessage_->ByteOf(editor_->view().Caret()));
+        caretElement_ = core::InspectLocation(*message_, caretLocation_, version_.definitions);
+    }
+    emit caretChanged();
+}
+
+void MessageInspection::onTextChanged() {
+    stale_ = true;
+    viewMessage_.reset();
+    message_.reset();
+    outsideLine_.reset();
+    pause_.start();
+}
+
+void MessageInspection::refresh() {
+    pause_.stop();
+    stale_ = false;
+    const core::MessageView& view = editor_->view();
+    message_.reset();
+    const core::Offset line = view.LineOfOffset(view.Caret());
+    viewMessage_ = core::ViewMessage::Around(view, line);
+    if (viewMessage_) message_ = std::make_unique<core::Message>(viewMessage_->Bytes());
+    outsideLine_ = viewMessage_ ? std::nullopt : std::optional<core::Offset>(line);
+    chooseVersion();
+    emit messageChanged();
+    locateCaret();
+}
+
+void MessageInspection::chooseVersion() {
+    const std::string declared = message_ ? core::DeclaredVersion(*message_) : std::string();
+    version_ = core::ChooseVersion(chosenVersion_, declared, panelVersion_().toStdString());
+}
+
+core::InspectedElement MessageInspection::inspectAt(core::Offset offset) const {
+    if (!message_) return {};
+    const core::Offset line = editor_->view().LineOfOffset(offset);
+    if (!viewMessage_->HoldsLine(line)) return {};
+    return core::InspectAt(*message_, viewMessage_->ByteOf(offset), version_.definitions);
+}
+
+core::InspectedElement MessageInspection::inspectCaret() {
+    if (stale_) refresh();
+    return caretElement_;
+}
+
+core::Offset MessageInspection::offsetOf(std::size_t byte) const {
+    return viewMessage_ ? viewMessage_->OffsetOf(byte) : 0;
+}
+
+QString MessageInspection::textOf(std::string_view bytes) const {
+    return QString::fromStdString(core::DecodeText(bytes, editor_->encoding()));
+}
+
+void MessageInspection::copyPath() {
+    const core::InspectedElement inspected = inspectCaret();
+    if (inspected.found) QGuiApplication::clipboard()->setText(textOf(inspected.pathText));
+}
+
+void MessageInspection::copyValue() {
+    const core::InspectedElement inspected = inspectCaret();
+    if (inspected.found) {
+        QGuiApplication::clipboard()->setText(textOf(message_->Value(inspected.element)));
+    }
+}

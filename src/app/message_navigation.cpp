@@ -1,0 +1,164 @@
+#include "message_navigation.h"
+
+#include <QAction>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLocale>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "core/hl7_path.h"
+#include "find/elements.h"
+#include "message_editor.h"
+
+namespace core = segvane::core;
+using segvane::editor::MessageEditor;
+
+namespace {
+
+// Lines looked at per step of counting: a few milliseconds' work, so that input stays prompt.
+constexpr core::Offset kLinesPerStep = 50000;
+
+std::optional<QString> AskForTarget(QWidget* parent) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parent, QObject::tr("Go to"),
+                              QObject::tr("Line number, or path (PID-5, OBX-5.1, PID-3[2].1):"),
+                              QLineEdit::Normal, QString(), &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+QString Grouped(core::Offset n) {
+    return QLocale(QLocale::English).toString(static_cast<qlonglong>(n));
+}
+
+}  // namespace
+
+MessageNavigation::MessageNavigation(QMainWindow* window, MessageEditor* editor, QMenu* before)
+    : QObject(window),
+      window_(window),
+      editor_(editor),
+      place_(new QLabel(window)),
+      counting_(new QTimer(this)),
+      prompt_(AskForTarget) {
+    auto* menu = new QMenu(tr("&Search"), window);
+    menu->setObjectName(QStringLiteral("Search1"));
+    window->menuBar()->insertMenu(before->menuAction(), menu);
+    const auto add = [&](const QString& text, const QKeySequence& key, auto handler) {
+        QAction* action = menu->addAction(text);
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, handler);
+    };
+    add(tr("&Go to..."), QKeySequence(Qt::CTRL | Qt::Key_G), qOverload<>(&MessageNavigation::GoTo));
+    add(tr("&Next message"), QKeySequence(Qt::ALT | Qt::Key_Down), &MessageNavigation::NextMessage);
+    add(tr("&Previous message"), QKeySequence(Qt::ALT | Qt::Key_Up),
+        &MessageNavigation::PreviousMessage);
+
+    place_->setObjectName(QStringLiteral("lblMessagePlace"));
+    window->statusBar()->addPermanentWidget(place_);
+    counting_->setInterval(0);
+    connect(counting_, &QTimer::timeout, this, &MessageNavigation::CountSomeMessages);
+    connect(editor, &MessageEditor::keyReleased, this, &MessageNavigation::ShowPlace);
+    connect(editor, &MessageEditor::mouseReleased, this, &MessageNavigation::ShowPlace);
+    connect(editor, &MessageEditor::textEdited, this, [this] {
+        indexedLines_ = -1;
+        ShowPlace();
+    });
+}
+
+void MessageNavigation::GoTo() {
+    if (const std::optional<QString> target = prompt_(window_)) GoTo(*target);
+}
+
+void MessageNavigation::GoTo(const QString& target) {
+    const core::MessageView& view = editor_->view();
+    const QString text = target.trimmed();
+    bool isNumber = false;
+    const qlonglong number = text.toLongLong(&isNumber);
+    if (isNumber) {
+        if (number < 1 || number > view.LineCount()) {
+            Tell(tr("There is no line %1: the file has %2 lines.")
+                     .arg(Grouped(number), Grouped(view.LineCount())));
+            return;
+        }
+        const core::Offset start = view.LineStart(number - 1);
+        SelectAndShow(start, start);
+        return;
+    }
+    const core::ParsedPath parsed = core::ParsePath(text.toStdString());
+    if (!parsed.ok()) {
+        Tell(tr("Go to %1: %2").arg(text, QString::fromStdString(parsed.error)));
+        return;
+    }
+    auto found = segvane::find::NextElement(view, parsed.path, view.Caret());
+    if (!found) {
+        found = segvane::find::NextElement(view, parsed.path, -1);
+        if (!found) {
+            Tell(tr("%1 is not in the file.").arg(text));
+            return;
+        }
+        Tell(tr("Passed the end: %1 found from the top.").arg(text));
+    }
+    SelectAndShow(found->from, found->to);
+}
+
+void MessageNavigation::NextMessage() {
+    const core::MessageView& view = editor_->view();
+    if (const auto line = core::NextMessageLine(view, view.LineOfOffset(view.Caret()))) {
+        SelectAndShow(view.LineStart(*line), view.LineStart(*line));
+    } else {
+        Tell(tr("No message after this one."));
+    }
+}
+
+void MessageNavigation::PreviousMessage() {
+    const core::MessageView& view = editor_->view();
+    if (const auto line = core::PreviousMessageLine(view, view.Caret())) {
+        SelectAndShow(view.LineStart(*line), view.LineStart(*line));
+    } else {
+        Tell(tr("No message before this one."));
+    }
+}
+
+void MessageNavigation::SelectAndShow(core::Offset anchor, core::Offset caret) {
+    editor_->select(anchor, caret);
+    editor_->ensureCaretVisible();
+    ShowPlace();
+}
+
+void MessageNavigation::Tell(const QString& message) {
+    window_->statusBar()->showMessage(message);
+}
+
+void MessageNavigation::ShowPlace() {
+    const core::MessageView& view = editor_->view();
+    if (view.LineCount() != indexedLines_ || view.TextEnd() != indexedEnd_) {
+        index_.Reset();
+        indexedLines_ = view.LineCount();
+        indexedEnd_ = view.TextEnd();
+        counting_->start();
+    }
+    const core::Offset line = view.LineOfOffset(view.Caret());
+    const auto place = core::SegmentPlaceOf(view, line);
+    if (!place) {
+        place_->setText(view.LineCount() == 0 ? QString() : tr("Not in a message"));
+        return;
+    }
+    const QString message =
+        index_.Complete(view)
+            ? tr("Message %1 of %2").arg(Grouped(index_.NumberAt(line)), Grouped(index_.Count()))
+            : tr("Counting messages...");
+    place_->setText(tr("%1 · Segment %2 of %3")
+                        .arg(message, Grouped(place->segment), Grouped(place->segments)));
+}
+
+void MessageNavigation::CountSomeMessages() {
+    if (index_.Extend(editor_->view(), kLinesPerStep)) {
+        counting_->stop();
+        ShowPlace();
+    }
+}

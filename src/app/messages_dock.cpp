@@ -1,0 +1,149 @@
+#include "messages_dock.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "message_editor.h"
+#include "messages_model.h"
+
+namespace core = segvane::core;
+using segvane::editor::MessageEditor;
+
+namespace {
+
+// The window's View menu, made when the window has none yet.
+QMenu* ViewMenu(QMainWindow* window) {
+    if (auto* menu = window->findChild<QMenu*>(QStringLiteral("View1"))) return menu;
+    auto* menu = new QMenu(QObject::tr("&View"), window);
+    menu->setObjectName(QStringLiteral("View1"));
+    const QList<QAction*> menus = window->menuBar()->actions();
+    window->menuBar()->insertMenu(menus.isEmpty() ? nullptr : menus.last(), menu);
+    return menu;
+}
+
+}  // namespace
+
+MessagesDock::MessagesDock(QMainWindow* window, MessageEditor* editor)
+    : QDockWidget(tr("Messages"), window),
+      editor_(editor),
+      model_(new MessagesModel(editor->view(), this)),
+      filter_(new QLineEdit),
+      status_(new QLabel),
+      stop_(new QPushButton(tr("Stop"))),
+      table_(new QTableView),
+      work_(new QTimer(this)) {
+    setObjectName(QStringLiteral("messagesDock"));
+    filter_->setObjectName(QStringLiteral("messagesFilter"));
+    filter_->setPlaceholderText(tr("MSH-9.1=ADT AND PID-8!=F"));
+    status_->setObjectName(QStringLiteral("messagesStatus"));
+    stop_->setObjectName(QStringLiteral("messagesStop"));
+    table_->setObjectName(QStringLiteral("messagesTable"));
+    table_->setModel(model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    // Rows of one height: a view of millions of rows never measures them.
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->horizontalHeader()->setStretchLastSection(true);
+
+    auto* panel = new QWidget;
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(filter_);
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(status_, 1);
+    statusRow->addWidget(stop_);
+    layout->addLayout(statusRow);
+    layout->addWidget(table_);
+    setWidget(panel);
+    window->addDockWidget(Qt::RightDockWidgetArea, this);
+    hide();
+    ViewMenu(window)->addAction(toggleViewAction());
+    toggleViewAction()->setText(tr("&Messages"));
+    stop_->hide();
+
+    work_->setInterval(0);
+    connect(work_, &QTimer::timeout, this, &MessagesDock::BuildSome);
+    connect(stop_, &QPushButton::clicked, this, &MessagesDock::Stop);
+    connect(filter_, &QLineEdit::returnPressed, this, &MessagesDock::Restart);
+    connect(table_, &QAbstractItemView::activated, this, &MessagesDock::ShowRow);
+    connect(table_, &QAbstractItemView::clicked, this, &MessagesDock::ShowRow);
+    connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible && stale_) Restart();
+    });
+    connect(editor, &MessageEditor::textEdited, this, [this] {
+        stale_ = true;
+        if (isVisible()) Restart();
+    });
+    connect(editor, &MessageEditor::keyReleased, this, &MessagesDock::FollowCaret);
+    connect(editor, &MessageEditor::mouseReleased, this, &MessagesDock::FollowCaret);
+}
+
+void MessagesDock::Restart() {
+    QString error;
+    if (!model_->Restart(filter_->text(), error)) {
+        work_->stop();
+        stop_->hide();
+        status_->setText(error);
+        return;
+    }
+    stale_ = false;
+    started_.start();
+    status_->clear();
+    stop_->show();
+    work_->start();
+    BuildSome();  // the first rows at once
+}
+
+void MessagesDock::BuildSome() {
+    const bool done = model_->Step(MessagesModel::kLinesPerStep);
+    const core::Offset lines = std::max<core::Offset>(1, editor_->view().LineCount());
+    if (done) {
+        work_->stop();
+        stop_->hide();
+        status_->setText(tr("%n message(s)", nullptr, model_->rowCount()));
+        FollowCaret();
+    } else if (started_.elapsed() >= 300) {
+        status_->setText(tr("Listing messages... %1%").arg(model_->LinesLookedAt() * 100 / lines));
+    }
+}
+
+void MessagesDock::Stop() {
+    work_->stop();
+    stop_->hide();
+    const core::Offset lines = std::max<core::Offset>(1, editor_->view().LineCount());
+    status_->setText(tr("Stopped at %1%: %n message(s) listed", nullptr, model_->rowCount())
+                         .arg(model_->LinesLookedAt() * 100 / lines));
+}
+
+void MessagesDock::ShowRow(const QModelIndex& index) {
+    const core::Offset line = model_->LineOfRow(index.row());
+    if (line < 0) return;
+    const core::Offset start = editor_->view().LineStart(line);
+    editor_->select(start, start);
+    editor_->ensureCaretVisible();
+    editor_->viewport()->update();
+}
+
+void MessagesDock::FollowCaret() {
+    if (!isVisible()) return;
+    const core::MessageView& view = editor_->view();
+    const int row = model_->RowOfLine(view.LineOfOffset(view.Caret()));
+    if (row < 0) {
+        table_->clearSelection();
+        return;
+    }
+    const QModelIndex index = model_->index(row, 0);
+    table_->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table_->scrollTo(index);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "core/hl7_query.h"
+#include "core/types.h"
+
+namespace segvane::core {
+class MessageView;
+}
+
+// The Messages dock's rows: one per message of the view that meets the filter, with its number,
+// MSH-7, MSH-9, MSH-10 and PID-5. The list is built a run of lines at a time (Step), the rows
+// appearing as they are found; a row's values are read only when a view asks for them, so a
+// 2,000,000-message batch costs one line number per row.
+class MessagesModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Lines looked at per step of the dock: a few milliseconds' work.
+    static constexpr segvane::core::Offset kLinesPerStep = 20000;
+
+    explicit MessagesModel(const segvane::core::MessageView& view, QObject* parent = nullptr);
+    ~MessagesModel() override;
+
+    // Starts the list again with conditions (PATH=VALUE or PATH!=VALUE joined by " AND ", as
+    // segvane-query --where takes them); false, with `error`, when they cannot be read.
+    bool Restart(const QString& filter, QString& error);
+    // Looks at up to `lines` more lines; true once all are looked at.
+    bool Step(segvane::core::Offset lines);
+    bool Done() const;
+    segvane::core::Offset LinesLookedAt() const { return nextLine_; }
+
+    // The MSH line of a row, and the row of the message holding a line (-1 when not listed).
+    segvane::core::Offset LineOfRow(int row) const;
+    int RowOfLine(segvane::core::Offset line) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    struct Row {
+        segvane::core::Offset number;  // the message's number in the file
+        segvane::core::Offset line;    // its MSH line
+    };
+    // The message's lines as one piece of bytes: from its MSH line to the next message or batch
+    // segment.
+    std::string_view MessageBytes(segvane::core::Offset line) const;
+
+    const segvane::core::MessageView& view_;
+    std::vector<Row> rows_;
+    std::unique_ptr<segvane::core::Query> filter_;  // nullptr: every message
+    segvane::core::Offset nextLine_ = 0;
+    segvane::core::Offset messages_ = 0;  // messages passed so far, listed or not
+};

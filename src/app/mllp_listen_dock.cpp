@@ -1,0 +1,183 @@
+#include "mllp_listen_dock.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/hl7_escape.h"
+#include "core/message_appender.h"
+#include "core/mllp_ack.h"
+#include "mllp_listener.h"
+
+namespace {
+
+QString AddressAndPort(const QHostAddress& address, quint16 port) {
+    const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
+                             ? QStringLiteral("[%1]").arg(address.toString())
+                             : address.toString();
+    return QStringLiteral("%1:%2").arg(host).arg(port);
+}
+
+}  // namespace
+
+MllpListenDock::MllpListenDock(OpenMessage open, QWidget* parent)
+    : QDockWidget(tr("MLLP Listener"), parent), open_(std::move(open)) {
+    setObjectName(QStringLiteral("MllpListenDock"));
+    saveDialog_ = [](QWidget* owner) -> std::optional<QString> {
+        const QString path = QFileDialog::getSaveFileName(owner, tr("Save Received Messages"));
+        return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    };
+
+    auto* body = new QWidget(this);
+    auto* layout = new QVBoxLayout(body);
+    auto* controls = new QHBoxLayout;
+    address_ = new QLineEdit(QStringLiteral("127.0.0.1"), body);
+    address_->setObjectName(QStringLiteral("MllpAddress"));
+    port_ = new QSpinBox(body);
+    port_->setObjectName(QStringLiteral("MllpPort"));
+    port_->setRange(0, 65535);
+    port_->setSpecialValueText(tr("any free port"));
+    port_->setValue(2575);
+    startStop_ = new QPushButton(tr("&Start"), body);
+    startStop_->setObjectName(QStringLiteral("MllpStartStop"));
+    status_ = new QLabel(tr("Not listening"), body);
+    status_->setObjectName(QStringLiteral("MllpListenStatus"));
+    auto* addressLabel = new QLabel(tr("A&ddress:"), body);
+    addressLabel->setBuddy(address_);
+    auto* portLabel = new QLabel(tr("P&ort:"), body);
+    portLabel->setBuddy(port_);
+    controls->addWidget(addressLabel);
+    controls->addWidget(address_);
+    controls->addWidget(portLabel);
+    controls->addWidget(port_);
+    controls->addWidget(startStop_);
+    controls->addWidget(status_, 1);
+    layout->addLayout(controls);
+
+    table_ = new QTableView(body);
+    table_->setObjectName(QStringLiteral("MllpReceivedTable"));
+    table_->setModel(&model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(table_, 1);
+
+    auto* actions = new QHBoxLayout;
+    openButton_ = new QPushButton(tr("&Open in Editor"), body);
+    openButton_->setObjectName(QStringLiteral("MllpOpenReceived"));
+    save_ = new QPushButton(tr("Save &All..."), body);
+    save_->setObjectName(QStringLiteral("MllpSaveReceived"));
+    actions->addWidget(openButton_);
+    actions->addWidget(save_);
+    actions->addStretch(1);
+    layout->addLayout(actions);
+    setWidget(body);
+
+    connect(startStop_, &QPushButton::clicked, this, &MllpListenDock::startOrStop);
+    connect(openButton_, &QPushButton::clicked, this, &MllpListenDock::openCurrent);
+    connect(table_, &QTableView::doubleClicked, this, &MllpListenDock::openCurrent);
+    connect(save_, &QPushButton::clicked, this, &MllpListenDock::saveAll);
+}
+
+// The listener's handler refers to the list: it goes first.
+MllpListenDock::~MllpListenDock() {
+    delete listener_;
+}
+
+quint16 MllpListenDock::listeningPort() const {
+    return listener_ != nullptr && listener_->isListening() ? listener_->port() : 0;
+}
+
+void MllpListenDock::startOrStop() {
+    if (listener_ == nullptr) {
+        start();
+    } else if (listener_->isListening()) {
+        status_->setText(tr("Stopping..."));
+        startStop_->setEnabled(false);
+        listener_->stop();
+    }
+}
+
+void MllpListenDock::start() {
+    QHostAddress address;
+    if (!address.setAddress(address_->text().trimmed())) {
+        status_->setText(tr("Not an IP address: %1").arg(address_->text()));
+        return;
+    }
+    listener_ = new segvane::net::MllpListener(
+        [this](const std::string& message, const QString& peer) { return answer(message, peer); },
+        this);
+    if (!listener_->listen(address, static_cast<quint16>(port_->value()))) {
+        status_->setText(tr("Cannot listen on %1: %2")
+                             .arg(AddressAndPort(address, static_cast<quint16>(port_->value())),
+                                  listener_->errorString()));
+        delete listener_;
+        listener_ = nullptr;
+        return;
+    }
+    connect(listener_, &segvane::net::MllpListener::stopped, this, &MllpListenDock::showStopped);
+    where_ = AddressAndPort(address, listener_->port());
+    status_->setText(tr("Listening on %1").arg(where_));
+    startStop_->setText(tr("S&top"));
+    address_->setEnabled(false);
+    port_->setEnabled(false);
+}
+
+void MllpListenDock::showStopped() {
+    listener_->deleteLater();
+    listener_ = nullptr;
+    status_->setText(tr("Stopped; %n message(s) received", nullptr, model_.rowCount()));
+    startStop_->setText(tr("&Start"));
+    startStop_->setEnabled(true);
+    address_->setEnabled(true);
+    port_->setEnabled(true);
+}
+
+std::optional<std::string> MllpListenDock::answer(const std::string& message, const QString& peer) {
+    // The list is where a message is kept: once it is there, the answer can say so.
+    const segvane::core::FrameAnswer answer = segvane::core::AnswerFrame(
+        message, [](std::string_view) { return true; }, segvane::core::NextAckStamp());
+    if (answer.code == segvane::core::AckCode::Reject) {
+        ++rejected_;
+    } else {
+        const segvane::core::HeaderFields& header = answer.header;
+        model_.append(
+            {QDateTime::currentDateTime(), peer, QString::fromStdString(header.messageType),
+             QString::fromStdString(segvane::core::Unescape(header.controlId, header.delimiters)),
+             message});
+    }
+    QString text =
+        tr("Listening on %1; %n message(s) received", nullptr, model_.rowCount()).arg(where_);
+    if (rejected_ > 0) text += tr(", %n frame(s) without MSH rejected", nullptr, rejected_);
+    status_->setText(text);
+    return answer.ack;
+}
+
+void MllpListenDock::openCurrent() {
+    const QModelIndex current = table_->currentIndex();
+    if (current.isValid()) open_(model_.at(current.row()).bytes);
+}
+
+void MllpListenDock::saveAll() {
+    const std::optional<QString> path = saveDialog_(this);
+    if (!path) return;
+    QSaveFile file(*path);
+    const std::string bytes = segvane::core::JoinMessages(model_.allBytes());
+    if (file.open(QIODevice::WriteOnly) &&
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+            static_cast<qint64>(bytes.size()) &&
+        file.commit()) {
+        status_->setText(tr("Saved %n message(s) to %1", nullptr, model_.rowCount()).arg(*path));
+    } else {
+        status_->setText(tr("Cannot save to %1: %2").arg(*path, file.errorString()));
+    }
+}

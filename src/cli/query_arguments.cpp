@@ -1,0 +1,165 @@
+#include "query_arguments.h"
+
+namespace segvane::cli {
+
+using core::QueryOptions;
+
+const char* const kQueryHelp =
+    R"(Usage: segvane-query [OPTION]... PATH FILE...
+       segvane-query [OPTION]... --messages FILE...
+       segvane-query [OPTION]... --count FILE...
+       segvane-query --describe VERSION PATH|SEGMENT
+       segvane-query --table VERSION TABLE [CODE]
+Prints, for every message in the HL7 v2 files, the value at PATH: one line per
+occurrence of the path's segment, an empty line where the element is absent, no
+line for a message without the segment.
+
+PATH is SEG[occ]-FIELD[rep].COMP.SUB with numbers from 1, brackets optional:
+PID-5.1, OBX[2]-5, PID-3[2].1; SEG alone is the whole segment. Without [occ]
+every occurrence of the segment is printed. A field without [rep] and without a
+component is the whole field, repetitions and all; a component or subcomponent
+without [rep] is read from the first repetition. MSH-1 is the field separator,
+MSH-2 the encoding characters. Values are printed with their escape sequences
+decoded (\F\ \S\ \T\ \R\ \E\ \Xhh..\) where they hold no lower delimiter.
+
+Options:
+  -n, --line-number     start each line with the message's number in its file
+                        and the segment's line number in its file (12:87:)
+      --raw             print values as written, escape sequences and all
+      --where PATH=VALUE
+                        select the messages where one of the values that
+                        PATH gives equals VALUE (decoded, as printed without
+                        --raw)
+      --where PATH!=VALUE
+                        select the messages where none of them does;
+                        --where can be repeated, all must hold
+      --messages        write each selected message exactly as its bytes stand
+                        in the file, from its MSH line (a VT before it
+                        included) to the next message or batch segment
+      --count           print the number of selected messages
+      --describe VERSION PATH
+                        print the path, the standard's name, the data type and
+                        the code table (four digits, empty when none) of a
+                        field (PID-5), component (PID-5.1) or subcomponent
+                        (PID-5.1.1) in that HL7 version; for a segment (PID),
+                        its name and then one such line per field
+      --table VERSION TABLE [CODE]
+                        print CODE<tab>NAME for every code of a code table
+                        (0001 or 1), or for the one code given
+  -h, --help            show this help and exit
+
+Segments end at CR, LF or CR LF, in any mix. A message runs from its MSH
+segment to the next; batch segments (FHS, BHS, BTS, FTS) belong to no message.
+Line numbers count every line of the file. With several files every line
+starts with the file's name and a colon; --count prints one line per file.
+FILE - reads standard input.
+
+Versions 2.1 to 2.7.1 are known; a later or in-between version uses the
+nearest lower one (2.8 uses 2.7.1).
+
+Exit status: 0 when something was printed or selected, 1 when nothing matched
+(or the standard defines no such element, segment, table or code), 2 for bad
+usage or when a file could not be read.
+)";
+
+namespace {
+
+// A usage error about one argument: "what 'argument': why".
+std::string About(const char* what, const std::string& argument, const std::string& why) {
+    return std::string(what) + " '" + argument + "': " + why;
+}
+
+}  // namespace
+
+QueryArguments ParseQueryArguments(const std::vector<std::string>& arguments) {
+    QueryArguments parsed;
+    QueryOptions& options = parsed.options;
+    bool messages = false, count = false;
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            operands.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "-h" || argument == "--help") {
+            parsed.help = true;
+            return parsed;
+        } else if (argument == "-n" || argument == "--line-number") {
+            options.lineNumbers = true;
+        } else if (argument == "--raw") {
+            options.raw = true;
+        } else if (argument == "--messages") {
+            messages = true;
+        } else if (argument == "--count") {
+            count = true;
+        } else if (argument == "--describe" || argument == "--table") {
+            const bool describe = argument == "--describe";
+            parsed.mode = describe ? QueryArguments::Mode::Describe : QueryArguments::Mode::Table;
+            parsed.definition.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                     arguments.end());
+            const std::size_t n = parsed.definition.size();
+            if (describe ? n != 2 : (n < 2 || n > 3)) {
+                parsed.error = describe ? "--describe takes VERSION and PATH"
+                                        : "--table takes VERSION, TABLE and an optional CODE";
+            } else if (options.lineNumbers || options.raw || messages || count ||
+                       !options.where.empty() || !operands.empty()) {
+                parsed.error = argument + " goes alone";
+            }
+            return parsed;
+        } else if (argument == "--where" || argument.starts_with("--where=")) {
+            std::string condition;
+            if (argument != "--where") {
+                condition = argument.substr(8);
+            } else if (i + 1 < arguments.size()) {
+                condition = arguments[++i];
+            } else {
+                parsed.error = "--where needs PATH=VALUE or PATH!=VALUE";
+                return parsed;
+            }
+            core::ParsedCondition where = core::ParseCondition(condition);
+            if (!where.ok()) {
+                parsed.error = About("bad condition", condition, where.error);
+                return parsed;
+            }
+            options.where.push_back(std::move(where.condition));
+        } else {
+            parsed.error = "unknown option '" + argument + "'";
+            return parsed;
+        }
+    }
+
+    if (messages && count) {
+        parsed.error = "--messages and --count cannot be used together";
+        return parsed;
+    }
+    if (messages || count) {
+        options.output = messages ? QueryOptions::Output::Messages : QueryOptions::Output::Count;
+        if (options.lineNumbers || options.raw) {
+            parsed.error = std::string(options.lineNumbers ? "-n" : "--raw") +
+                           " goes with a PATH, not with " + (messages ? "--messages" : "--count");
+            return parsed;
+        }
+    } else {
+        if (operands.empty()) {
+            parsed.error = "no PATH given";
+            return parsed;
+        }
+        core::ParsedPath path = core::ParsePath(operands.front());
+        if (!path.ok()) {
+            parsed.error = About("bad path", operands.front(), path.error);
+            return parsed;
+        }
+        options.path = std::move(path.path);
+        operands.erase(operands.begin());
+    }
+    if (operands.empty()) {
+        parsed.error = "no FILE given";
+        return parsed;
+    }
+    parsed.files = std::move(operands);
+    return parsed;
+}
+
+}  // namespace segvane::cli

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/hl7_query.h"
+
+namespace segvane::cli {
+
+// What segvane-query's command line asks for.
+struct QueryArguments {
+    // Values, messages or counts from files; or what the standard defines.
+    enum class Mode { Query, Describe, Table };
+    Mode mode = Mode::Query;
+    core::QueryOptions options;
+    std::vector<std::string> files;       // "-" is standard input
+    std::vector<std::string> definition;  // Describe: VERSION PATH; Table: VERSION TABLE [CODE]
+    bool help = false;
+    std::string error;  // a usage error, empty when the line was understood
+};
+
+QueryArguments ParseQueryArguments(const std::vector<std::string>& arguments);
+
+// The text --help prints.
+extern const char* const kQueryHelp;
+
+}  // namespace segvane::cli

@@ -1,0 +1,30 @@
+// segvane-mllp: sends HL7 messages to an interface over MLLP, or listens for them.
+#include <QCoreApplication>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "mllp_arguments.h"
+#include "mllp_commands.h"
+
+void segvane::cli::Complain(const std::string& message) {
+    std::fprintf(stderr, "segvane-mllp: %s\n", message.c_str());
+}
+
+int main(int argc, char** argv) {
+    using namespace segvane::cli;
+    const MllpArguments arguments =
+        ParseMllpArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (arguments.help) {
+        std::fputs(kMllpHelp, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    }
+    if (!arguments.error.empty()) {
+        Complain(arguments.error);
+        std::fputs("Try 'segvane-mllp --help' for more information.\n", stderr);
+        return 2;
+    }
+    QCoreApplication application(argc, argv);
+    return arguments.command == MllpArguments::Command::Send ? RunSend(arguments)
+                                                             : RunListen(arguments);
+}

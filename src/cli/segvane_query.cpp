@@ -1,0 +1,80 @@
+// segvane-query: prints values, messages or counts selected by HL7 paths from message files.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "core/hl7_describe.h"
+#include "core/hl7_query.h"
+#include "core/message_reader.h"
+#include "query_arguments.h"
+
+namespace {
+
+constexpr const char* kProgram = "segvane-query";
+
+void Complain(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace segvane;
+    const cli::QueryArguments arguments =
+        cli::ParseQueryArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (arguments.help) {
+        std::fputs(cli::kQueryHelp, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    }
+    if (!arguments.error.empty()) {
+        Complain(arguments.error);
+        std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+        return 2;
+    }
+
+    if (arguments.mode != cli::QueryArguments::Mode::Query) {
+        const std::vector<std::string>& d = arguments.definition;
+        const core::DescribedLines described =
+            arguments.mode == cli::QueryArguments::Mode::Describe
+                ? core::Describe(d[0], d[1])
+                : core::DescribeTable(
+                      d[0], d[1],
+                      d.size() > 2 ? std::optional<std::string_view>(d[2]) : std::nullopt);
+        for (const std::string& line : described.lines) std::printf("%s\n", line.c_str());
+        if (!described.error.empty()) Complain(described.error);
+        if (std::fflush(stdout) != 0) return 2;
+        return described.usage ? 2 : described.lines.empty() ? 1 : 0;
+    }
+
+    core::OutputBuffer out(stdout);
+    core::Query query(arguments.options);
+    const bool values = arguments.options.output == core::QueryOptions::Output::Values;
+    const bool labelled = arguments.files.size() > 1;
+    bool failed = false, matched = false;
+    for (const std::string& file : arguments.files) {
+        const bool standardInput = file == "-";
+        const std::string name = standardInput ? "(standard input)" : file;
+        std::string error;
+        std::FILE* stream = standardInput ? stdin : core::OpenForReading(file, error);
+        if (stream != nullptr) {
+            const core::Query::StreamResult result =
+                query.Run(stream, labelled ? name : std::string(), out);
+            if (!standardInput) std::fclose(stream);
+            error = result.error;
+            matched = matched || (values ? result.lines > 0 : result.selected > 0);
+        }
+        if (!error.empty()) {
+            out.Flush();  // what was read before the fault comes first
+            Complain(name + ": " + error);
+            failed = true;
+        }
+    }
+    if (!out.Flush()) {
+        Complain("cannot write the output: " + std::generic_category().message(out.Error()));
+        return 2;
+    }
+    return failed ? 2 : matched ? 0 : 1;
+}

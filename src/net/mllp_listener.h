@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QObject>
+#include <QSslConfiguration>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "mllp_server_connection.h"
+
+class QTcpServer;
+
+namespace segvane::net {
+
+// Accepts MLLP clients on a port, any number at once, and answers every complete frame through
+// the handler. Frames over the limit are refused and their connection closed; a connection that
+// ends inside a frame loses only that frame.
+class MllpListener : public QObject {
+    Q_OBJECT
+
+public:
+    explicit MllpListener(MllpFrameHandler handler, QObject* parent = nullptr);
+    ~MllpListener() override;
+
+    // Both apply to the next listen().
+    void setMaxFrameBytes(std::size_t bytes) { maxFrameBytes_ = bytes; }
+    void setTls(const QSslConfiguration& configuration) { tls_ = configuration; }
+
+    // False with errorString() set when the port cannot be bound. Port 0 picks a free one.
+    bool listen(const QHostAddress& address, quint16 port);
+    QString errorString() const { return error_; }
+    quint16 port() const;
+    bool isListening() const;
+
+    // Takes no more connections or messages; each client gets the answers given so far, then
+    // its connection closes. Emits stopped once all are closed.
+    void stop();
+
+signals:
+    void connectionOpened(const QString& peer);
+    void frameRefused(const QString& peer);
+    void connectionClosed(const QString& peer, quint64 skippedBytes, quint64 droppedBytes);
+    // A client whose TLS handshake failed.
+    void connectionFailed(const QString& peer, const QString& reason);
+    void stopped();
+
+private:
+    void acceptPending();
+    void emitStoppedWhenIdle();
+
+    MllpFrameHandler handler_;
+    std::size_t maxFrameBytes_ = core::kDefaultMllpMaxFrameBytes;
+    std::optional<QSslConfiguration> tls_;
+    std::unique_ptr<QTcpServer> server_;
+    QString error_;
+    int openConnections_ = 0;
+    bool stopping_ = false;
+};
+
+}  // namespace segvane::net

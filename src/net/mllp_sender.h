@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "core/mllp_framing.h"
+#include "tls_settings.h"
+
+class QTcpSocket;
+class QSslError;
+
+namespace segvane::net {
+
+// Sends messages over one MLLP connection, each framed, one at a time: the next goes out when the
+// answer to the one before has come. Asynchronous; the signals tell what happened.
+class MllpSender : public QObject {
+    Q_OBJECT
+
+public:
+    explicit MllpSender(QObject* parent = nullptr);
+
+    // Connects and sends the messages (without framing) in order. Connecting, and each answer
+    // once its message has gone out, must come within the timeout. Call once per sender.
+    void start(const QString& host, quint16 port, std::vector<std::string> messages,
+               const ClientTls& tls, std::chrono::milliseconds timeout);
+    // Stops at once and signals nothing more.
+    void abort();
+
+signals:
+    void connected();
+    // The message (without framing) that answered message index.
+    void answered(int index, const QByteArray& answer);
+    // Nothing was sent: the connection or its TLS handshake could not be made.
+    void connectFailed(const QString& reason);
+    // Message index got no answer: it did not come in time or the connection ended.
+    void failed(int index, const QString& reason);
+    // Every message was answered.
+    void finished();
+
+private:
+    void onConnected();
+    void onReadyRead();
+    void onSslErrors(const QList<QSslError>& errors);
+    void onLost(const QString& reason);
+    void sendNext();
+    void end();
+
+    QTcpSocket* socket_ = nullptr;
+    QTimer timer_;
+    std::vector<std::string> messages_;
+    QByteArray pinnedSha256_;
+    core::MllpDecoder decoder_;
+    std::vector<std::string> frames_;
+    std::size_t next_ = 0;  // the message sent or to send, whose answer is awaited
+    bool connected_ = false;
+    bool done_ = false;
+};
+
+}  // namespace segvane::net

@@ -1,0 +1,87 @@
+#include "mllp_server_connection.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace segvane::net {
+
+namespace {
+
+// Unread answers above which the connection stops reading, and the size of one read.
+constexpr qint64 kMaxUnreadAnswerBytes = 1 << 20;
+constexpr qint64 kReadBytes = 256 * 1024;
+// How long a finishing connection waits for its client to read the last answers.
+constexpr int kFinishGraceMs = 3000;
+
+}  // namespace
+
+QString PeerName(const QTcpSocket& socket) {
+    const QHostAddress address = socket.peerAddress();
+    const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
+                             ? QStringLiteral("[%1]").arg(address.toString())
+                             : address.toString();
+    return QStringLiteral("%1:%2").arg(host).arg(socket.peerPort());
+}
+
+MllpServerConnection::MllpServerConnection(QTcpSocket* socket, std::size_t maxFrameBytes,
+                                           const MllpFrameHandler& handler, QObject* parent)
+    : QObject(parent),
+      socket_(socket),
+      decoder_(maxFrameBytes),
+      handler_(handler),
+      peer_(PeerName(*socket)) {
+    socket_->setParent(this);
+    // Qt stops taking bytes from the kernel once this much waits unread.
+    socket_->setReadBufferSize(kReadBytes);
+    connect(socket_, &QTcpSocket::readyRead, this, &MllpServerConnection::readAvailable);
+    connect(socket_, &QTcpSocket::bytesWritten, this, &MllpServerConnection::readAvailable);
+    connect(socket_, &QTcpSocket::disconnected, this, [this] {
+        emit closed(peer_, decoder_.SkippedBytes(), decoder_.PendingBytes());
+        deleteLater();
+    });
+    // Bytes may have come with the connection; read them once the caller has wired its signals.
+    QMetaObject::invokeMethod(this, &MllpServerConnection::readAvailable, Qt::QueuedConnection);
+}
+
+void MllpServerConnection::finish() {
+    if (finishing_) return;
+    finishing_ = true;
+    QTimer::singleShot(kFinishGraceMs, this, &MllpServerConnection::abort);
+    socket_->disconnectFromHost();
+}
+
+void MllpServerConnection::abort() {
+    socket_->abort();
+}
+
+void MllpServerConnection::readAvailable() {
+    while (!finishing_ && socket_->bytesToWrite() < kMaxUnreadAnswerBytes) {
+        const QByteArray bytes = socket_->read(kReadBytes);
+        if (bytes.isEmpty()) return;
+        frames_.clear();
+        const auto result =
+            decoder_.Feed(std::string_view(bytes.constData(), bytes.size()), frames_);
+        for (const std::string& message : frames_) {
+            if (finishing_) break;
+            answer(message);
+        }
+        if (!frames_.empty()) socket_->flush();  // now rather than on the next turn of the loop
+        if (result.refused) {
+            emit frameRefused(peer_);
+            finish();
+        }
+    }
+}
+
+void MllpServerConnection::answer(const std::string& message) {
+    const std::optional<std::string> reply = handler_(message, peer_);
+    if (!reply) {
+        finish();
+        return;
+    }
+    const std::string framed = core::MllpFrame(*reply);
+    socket_->write(framed.data(), static_cast<qint64>(framed.size()));
+}
+
+}  // namespace segvane::net

@@ -1,0 +1,125 @@
+// The Messages dock: its rows, its filter, choosing a row and following the caret, driven by real
+// keys and clicks on the main window.
+
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "form_test_support.h"
+#include "segvane_application.h"
+
+using namespace segvane::test;
+namespace core = segvane::core;
+
+namespace {
+
+// A framed batch of three messages between batch segments: message 1 at line 2, 2 at line 4,
+// 3 at line 6.
+const QByteArray kBatch =
+    "BHS|^~\\&|LAB\r\n"
+    "FHS|^~\\&|LAB\r\n"
+    "\x0bMSH|^~\\&|A|B|||20240101||ADT^A01|M1|P|2.5\r\nPID|1||1||Doe^John||1970|M\x1c\r\n"
+    "\x0bMSH|^~\\&|A|B|||20240102||ADT^A08|M2|P|2.5\r\nPID|1||2||Roe^Jane||1980|F\x1c\r\n"
+    "\x0bMSH|^~\\&|A|B|||20240103||ORU^R01|M3|P|2.5\r\nPID|1||3||Poe^Edgar||1809|M\x1c\r\n"
+    "BTS|3";
+
+QStringList Row(QTableView* table, int row) {
+    QStringList cells;
+    for (int column = 0; column < table->model()->columnCount(); ++column) {
+        cells << table->model()->index(row, column).data().toString();
+    }
+    return cells;
+}
+
+}  // namespace
+
+class TestMessagesDock : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+private slots:
+    void listsFiltersAndFollowsTheCaret() {
+        auto form = StartForm({WriteFixture(dir_, "batch.hl7", kBatch)});
+        auto* dock = Find<QDockWidget>(*form, "messagesDock");
+        QVERIFY(!dock->isVisible());  // hidden at start
+        ChooseMenuItem(*form, Qt::Key_V, Qt::Key_M);
+        QTRY_VERIFY(dock->isVisible());
+        auto* table = Find<QTableView>(*form, "messagesTable");
+        QTRY_COMPARE(table->model()->rowCount(), 3);
+        QCOMPARE(Row(table, 0), (QStringList{"1", "20240101", "ADT^A01", "M1", "Doe^John"}));
+        QCOMPARE(Row(table, 2), (QStringList{"3", "20240103", "ORU^R01", "M3", "Poe^Edgar"}));
+        QTRY_COMPARE(Text(*form, "messagesStatus"), QStringLiteral("3 message(s)"));
+
+        // Choosing a row moves the caret to its MSH.
+        const core::MessageView& view = form->Memo1()->view();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(1, 1)).center());
+        QCOMPARE(view.Caret(), view.LineStart(4));
+        // The current row follows the caret.
+        QTest::keyClick(form->Memo1(), Qt::Key_Down, Qt::AltModifier);
+        QTest::keyClick(form->Memo1(), Qt::Key_Down);
+        QCOMPARE(view.LineOfOffset(view.Caret()), 7);
+        QCOMPARE(table->currentIndex().row(), 2);
+
+        // The filter takes --where conditions joined by AND; the numbers stay the file's.
+        auto* filter = Find<QLineEdit>(*form, "messagesFilter");
+        QTest::mouseClick(filter, Qt::LeftButton);
+        QTest::keyClicks(filter, QStringLiteral("MSH-9.1=ADT AND PID-8!=F"));
+        QTest::keyClick(filter, Qt::Key_Return);
+        QTRY_COMPARE(table->model()->rowCount(), 1);
+        QCOMPARE(Row(table, 0).first(), QStringLiteral("1"));
+        filter->setText(QStringLiteral("PID-5.1=Roe"));
+        QTest::keyClick(filter, Qt::Key_Return);
+        QTRY_COMPARE(table->model()->rowCount(), 1);
+        QCOMPARE(Row(table, 0).first(), QStringLiteral("2"));
+        filter->setText(QStringLiteral("PID-5.1=Roe AND nonsense"));
+        QTest::keyClick(filter, Qt::Key_Return);
+        QVERIFY2(Text(*form, "messagesStatus").startsWith(QStringLiteral("nonsense: ")),
+                 qPrintable(Text(*form, "messagesStatus")));
+
+        // An edit lists the messages again.
+        filter->setText(QString());
+        QTest::keyClick(filter, Qt::Key_Return);
+        QTRY_COMPARE(table->model()->rowCount(), 3);
+        QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(form->Memo1(), Qt::Key_Down, Qt::AltModifier);
+        QTest::keyClick(form->Memo1(), Qt::Key_Right);         // past the framing VT
+        QTest::keyClicks(form->Memo1(), QStringLiteral("X"));  // the first MSH is no longer one
+        QTRY_COMPARE(table->model()->rowCount(), 2);
+        QTest::keyClick(form->Memo1(), Qt::Key_Backspace);
+        QTRY_COMPARE(table->model()->rowCount(), 3);
+    }
+
+    // Listing a big batch shows the first rows before it is done, and Stop ends it there.
+    void aLongListingCanBeStopped() {
+        QByteArray many;
+        for (int i = 0; i < 100000; ++i) {
+            many += "MSH|^~\\&|A|B|||20240101||ADT^A01|" + QByteArray::number(i) + "|P|2.5\r\n";
+            many += "PID|1||" + QByteArray::number(i) + "||Doe^John\r\n";
+        }
+        auto form = StartForm({WriteFixture(dir_, "many.hl7", many)});
+        ChooseMenuItem(*form, Qt::Key_V, Qt::Key_M);
+        auto* table = Find<QTableView>(*form, "messagesTable");
+        QTRY_VERIFY(table->model()->rowCount() > 0);
+        QVERIFY(table->model()->rowCount() < 100000);
+        QTest::mouseClick(Find<QWidget>(*form, "messagesStop"), Qt::LeftButton);
+        const int listed = table->model()->rowCount();
+        QTest::qWait(300);
+        QCOMPARE(table->model()->rowCount(), listed);
+        QVERIFY2(Text(*form, "messagesStatus").startsWith(QStringLiteral("Stopped at ")),
+                 qPrintable(Text(*form, "messagesStatus")));
+    }
+};
+
+int main(int argc, char** argv) {
+    segvane::app::SegvaneApplication app(argc, argv);
+    TestMessagesDock test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_messages_dock.moc"

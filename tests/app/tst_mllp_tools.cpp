@@ -1,0 +1,285 @@
+// Tools > Send and Tools > Listen on a window with a message editor, driven with real key and
+// mouse events, against listeners and senders on loopback.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTcpServer>
+#include <memory>
+
+#include "core/message_appender.h"
+#include "core/message_file.h"
+#include "core/mllp_ack.h"
+#include "form_test_support.h"
+#include "mllp_listen_dock.h"
+#include "mllp_listener.h"
+#include "mllp_send_dialog.h"
+#include "mllp_sender.h"
+#include "mllp_tools.h"
+#include "segvane_application.h"
+
+using namespace segvane;
+using segvane::test::ChooseMenuItem;
+using segvane::test::Find;
+
+namespace {
+
+// Three messages between batch segments: A (lines 1-2), B (line 3), C (lines 4-5).
+const std::string kText =
+    "BHS|^~\\&\r\nMSH|^~\\&|S||R||||ADT^A01|A1|P|2.5\r\nPID|a\r\n"
+    "MSH|^~\\&|S||R||||ADT^A08|B2|P|2.5\r\nMSH|^~\\&|S||R||||ORU^R01|C3|P|2.5\r\nOBX|1\r\nBTS|"
+    "3\r\n";
+
+}  // namespace
+
+class MllpToolsTest : public QObject {
+    Q_OBJECT
+
+private:
+    // A window like the main one: File and Help menus, the editor in the middle.
+    void makeWindow() {
+        window_ = std::make_unique<QMainWindow>();
+        window_->menuBar()->addMenu(QStringLiteral("&File"))->setObjectName("File1");
+        window_->menuBar()->addMenu(QStringLiteral("&Help"))->setObjectName("Help1");
+        editor_ = new editor::MessageEditor(window_.get());
+        editor_->setLines(core::SplitMessageFile(kText));
+        window_->setCentralWidget(editor_);
+        opened_.clear();
+        tools_ = new MllpTools(window_.get(), editor_,
+                               [this](const std::string& bytes) { opened_.push_back(bytes); });
+        window_->resize(900, 600);
+        window_->show();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+
+    // Tools > Send, with the destination typed in.
+    QWidget* openSendDialog(const QString& destination) {
+        ChooseMenuItem(*window_, Qt::Key_T, Qt::Key_S);
+        QWidget* dialog = tools_->sendDialog();
+        if (!QTest::qWaitForWindowExposed(dialog)) return nullptr;
+        QLineEdit* to = Find<QComboBox>(*dialog, "MllpDestination")->lineEdit();
+        to->selectAll();
+        QTest::keyClicks(to, destination);
+        return dialog;
+    }
+
+    static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    // On the round indicator: a radio button takes clicks on its indicator and its text only.
+    static void choose(QRadioButton* radio) {
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+        QVERIFY(radio->isChecked());
+    }
+
+    static QStringList row(QTableWidget* table, int r) {
+        QStringList cells;
+        for (int c = 0; c < table->columnCount(); ++c) cells << table->item(r, c)->text();
+        return cells;
+    }
+
+    std::unique_ptr<QMainWindow> window_;
+    editor::MessageEditor* editor_ = nullptr;
+    MllpTools* tools_ = nullptr;
+    std::vector<std::string> opened_;
+
+private slots:
+    void init() { makeWindow(); }
+
+    void toolsMenuStandsBeforeHelp() {
+        QStringList titles;
+        for (QAction* action : window_->menuBar()->actions()) titles << action->text();
+        QCOMPARE(titles, (QStringList{"&File", "&Tools", "&Help"}));
+        QStringList items;
+        for (QAction* action : tools_->menu()->actions()) items << action->objectName();
+        QCOMPARE(items, (QStringList{"Send1", "Listen1"}));
+    }
+
+    void sendsTheCaretsMessageOrAllAndOpensAnAnswer() {
+        std::vector<std::string> received;
+        net::MllpListener listener([&](const std::string& message, const QString&) {
+            received.push_back(message);
+            return core::AnswerFrame(
+                       message, [](std::string_view) { return true; }, core::NextAckStamp())
+                .ack;
+        });
+        QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
+        const QString to = QStringLiteral("127.0.0.1:%1").arg(listener.port());
+
+        // The caret on B's line, by a click there.
+        QTest::mouseClick(editor_->viewport(), Qt::LeftButton, {},
+                          editor_->cellRect(editor_->view().LineStart(3) + 5).center());
+        QWidget* dialog = openSendDialog(to);
+        QVERIFY(dialog);
+        auto* answers = Find<QTableWidget>(*dialog, "MllpAnswers");
+        click(Find<QPushButton>(*dialog, "MllpSend"));
+        QTRY_COMPARE(answers->rowCount(), 1);
+        QCOMPARE(received, std::vector<std::string>{"MSH|^~\\&|S||R||||ADT^A08|B2|P|2.5\r"});
+        QCOMPARE(row(answers, 0), (QStringList{"1", "B2", "AA", ""}));
+        QTRY_VERIFY(Find<QLabel>(*dialog, "MllpSendStatus")->text().contains("all accepted"));
+
+        // All three; the destination is offered from the list of those used.
+        choose(Find<QRadioButton>(*dialog, "MllpScopeAll"));
+        click(Find<QPushButton>(*dialog, "MllpSend"));
+        QTRY_COMPARE(answers->rowCount(), 3);
+        QCOMPARE(received.size(), 4u);
+        QCOMPARE(row(answers, 2).mid(0, 3), (QStringList{"3", "C3", "AA"}));
+        auto* destinations = Find<QComboBox>(*dialog, "MllpDestination");
+        QCOMPARE(destinations->count(), 1);
+        QCOMPARE(destinations->itemText(0), to);
+
+        // A double click on an answer opens it.
+        const QRect cell = answers->visualItemRect(answers->item(1, 1));
+        // Through the window, as the system delivers a double click: press, release, press
+        // and double click.
+        QTest::mouseDClick(dialog->windowHandle(), Qt::LeftButton, {},
+                           answers->viewport()->mapTo(dialog, cell.center()));
+        QCOMPARE(opened_.size(), 1u);
+        QCOMPARE(core::ReadAckFields(opened_[0]).code, "AA");
+        QVERIFY(opened_[0].find("|ACK^A08|") != std::string::npos);  // the answer to B2
+        QVERIFY(opened_[0].find("\rMSA|AA|B2\r") != std::string::npos);
+    }
+
+    void failuresAreShownAndStopEndsAWait() {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 refusedPort = closed.serverPort();
+        closed.close();
+        QWidget* dialog = openSendDialog(QStringLiteral("127.0.0.1:%1").arg(refusedPort));
+        QVERIFY(dialog);
+        auto* status = Find<QLabel>(*dialog, "MllpSendStatus");
+        auto* send = Find<QPushButton>(*dialog, "MllpSend");
+        click(send);  // the caret stands after the last message
+        QCOMPARE(status->text(), QStringLiteral("There is no message to send there."));
+        choose(Find<QRadioButton>(*dialog, "MllpScopeAll"));
+        click(send);
+        QTRY_VERIFY2(status->text().contains("Connection refused"), qPrintable(status->text()));
+        QVERIFY(send->isEnabled());
+
+        // A peer that takes the connection and never answers: Stop ends the wait at once.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        QLineEdit* to = Find<QComboBox>(*dialog, "MllpDestination")->lineEdit();
+        to->selectAll();
+        QTest::keyClicks(to, QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+        click(send);
+        QTRY_VERIFY(status->text().startsWith("1 of") || status->text().startsWith("Sending"));
+        QVERIFY(!send->isEnabled());
+        click(Find<QPushButton>(*dialog, "MllpStop"));
+        QCOMPARE(status->text(), QStringLiteral("Stopped after 0 answer(s)."));
+        QVERIFY(send->isEnabled());
+
+        to->selectAll();
+        QTest::keyClicks(to, QStringLiteral("nowhere"));
+        click(send);
+        QVERIFY(status->text().contains("HOST:PORT"));
+    }
+
+    void listenDockListsMessagesLiveOpensAndSavesThem() {
+        ChooseMenuItem(*window_, Qt::Key_T, Qt::Key_L);
+        MllpListenDock* dock = tools_->listenDock();
+        QTRY_VERIFY(dock->isVisible());
+        auto* port = Find<QSpinBox>(*dock, "MllpPort");
+        port->setFocus();
+        QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(port, "0");  // any free port
+        auto* startStop = Find<QPushButton>(*dock, "MllpStartStop");
+        click(startStop);
+        QVERIFY(dock->listeningPort() != 0);
+        auto* status = Find<QLabel>(*dock, "MllpListenStatus");
+        QVERIFY(status->text().startsWith("Listening on 127.0.0.1:"));
+
+        const std::vector<std::string> messages = {"MSH|^~\\&|X||Y||||ADT^A01|M1|P|2.5\rPID|1\r",
+                                                   "PID|no header\r",
+                                                   "MSH|^~\\&|X||Y||||ADT^A02|M\\F\\2|P|2.5"};
+        net::MllpSender sender;
+        QSignalSpy answered(&sender, &net::MllpSender::answered);
+        QSignalSpy finished(&sender, &net::MllpSender::finished);
+        sender.start("127.0.0.1", dock->listeningPort(), messages, {}, std::chrono::seconds(5));
+        QVERIFY(finished.wait(5000));
+        QStringList codes;
+        for (const auto& answer : answered) {
+            codes << QString::fromStdString(
+                core::ReadAckFields(answer.at(1).toByteArray().toStdString()).code);
+        }
+        QCOMPARE(codes, (QStringList{"AA", "AR", "AA"}));
+        auto* table = Find<QTableView>(*dock, "MllpReceivedTable");
+        QCOMPARE(table->model()->rowCount(), 2);
+        QCOMPARE(table->model()->index(1, ReceivedMessagesModel::ControlId).data().toString(),
+                 "M|2");
+        QVERIFY(status->text().contains("1 frame(s) without MSH rejected"));
+
+        table->scrollTo(table->model()->index(1, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(1, 2)).center());
+        click(Find<QPushButton>(*dock, "MllpOpenReceived"));
+        QCOMPARE(opened_, std::vector<std::string>{messages[2]});
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("received.hl7");
+        dock->setSaveDialog([path](QWidget*) { return std::optional<QString>(path); });
+        click(Find<QPushButton>(*dock, "MllpSaveReceived"));
+        QCOMPARE(segvane::test::ReadBytes(path).toStdString(),
+                 core::JoinMessages({messages[0], messages[2]}));
+
+        click(startStop);
+        QTRY_COMPARE(status->text(), QStringLiteral("Stopped; 2 message(s) received"));
+        QCOMPARE(dock->listeningPort(), 0);
+        QCOMPARE(startStop->text(), QStringLiteral("&Start"));
+    }
+
+    // In the main window: a received message opened in the editor belongs to no file, so Save
+    // asks for a name instead of writing it over the file opened before.
+    void mainWindowOpensAReceivedMessageApartFromItsFile() {
+        QTemporaryDir dir;
+        const QString path =
+            segvane::test::WriteFixture(dir, "kept.hl7", QByteArray::fromStdString(kText));
+        auto form = segvane::test::OpenThroughDialog(path);
+        ChooseMenuItem(*form, Qt::Key_T, Qt::Key_L);
+        auto* dock = form->findChild<MllpListenDock*>();
+        QVERIFY(dock);
+        QTRY_VERIFY(dock->isVisible());
+        auto* port = Find<QSpinBox>(*dock, "MllpPort");
+        port->setFocus();
+        QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(port, "0");
+        click(Find<QPushButton>(*dock, "MllpStartStop"));
+        QVERIFY(dock->listeningPort() != 0);
+        net::MllpSender sender;
+        QSignalSpy finished(&sender, &net::MllpSender::finished);
+        sender.start("127.0.0.1", dock->listeningPort(), {"MSH|^~\\&|X||Y||||ADT^A01|R1\rPID|1\r"},
+                     {}, std::chrono::seconds(5));
+        QVERIFY(finished.wait(5000));
+        auto* table = Find<QTableView>(*dock, "MllpReceivedTable");
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(0, 1)).center());
+        click(Find<QPushButton>(*dock, "MllpOpenReceived"));
+        QCOMPARE(segvane::test::Lines(*form),
+                 (QList<QByteArray>{"MSH|^~\\&|X||Y||||ADT^A01|R1\r", "PID|1\r"}));
+        QCOMPARE(segvane::test::Caption(*form), QCoreApplication::applicationName() + "*");
+        // The offscreen platform may leave the Tools menu the active window after it closed.
+        form->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), form.get());
+        bool askedForName = false;
+        form->SetSaveDialog([&askedForName](QWidget*) {
+            askedForName = true;
+            return std::optional<QString>();
+        });
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
+        QVERIFY(askedForName);
+        QCOMPARE(segvane::test::ReadBytes(path).toStdString(), kText);
+    }
+};
+
+int main(int argc, char** argv) {
+    segvane::app::SegvaneApplication app(argc, argv);
+    MllpToolsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mllp_tools.moc"

@@ -1,0 +1,108 @@
+// The sender against a peer in the test that answers late: one message at a time, answers in
+// order, and nothing more after abort().
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+#include "mllp_sender.h"
+
+using namespace segvane;
+using namespace segvane::net;
+
+class MllpSenderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sendsTheNextMessageOnlyAfterTheAnswer() {
+        // Answers each frame 100 ms after it came with "re:" and the message; notes any frame
+        // that came while an answer was pending.
+        QTcpServer peer;
+        QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
+        std::vector<std::string> got;
+        bool overlapped = false;
+        core::MllpDecoder decoder;
+        QTcpSocket* socket = nullptr;
+        connect(&peer, &QTcpServer::newConnection, this, [&] {
+            socket = peer.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [&] {
+                const QByteArray bytes = socket->readAll();
+                const std::size_t before = got.size();
+                decoder.Feed(std::string_view(bytes.constData(), bytes.size()), got);
+                overlapped = overlapped || got.size() > before + 1;
+                QTimer::singleShot(100, socket, [&, message = got.back()] {
+                    overlapped = overlapped || got.back() != message;
+                    socket->write(QByteArray::fromStdString(core::MllpFrame("re:" + message)));
+                });
+            });
+        });
+        MllpSender sender;
+        QSignalSpy answered(&sender, &MllpSender::answered);
+        QSignalSpy finished(&sender, &MllpSender::finished);
+        sender.start("127.0.0.1", peer.serverPort(), {"MSH|1\r", "MSH|2\r", "MSH|3\r"}, {},
+                     std::chrono::seconds(5));
+        QVERIFY(finished.wait(5000));
+        QVERIFY(!overlapped);
+        QCOMPARE(answered.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(answered.at(i).at(0).toInt(), i);
+            QCOMPARE(answered.at(i).at(1).toByteArray(),
+                     "re:MSH|" + QByteArray::number(i + 1) + "\r");
+        }
+    }
+
+    void waitForAnAnswerStartsWhenTheMessageHasGoneOut() {
+        // A peer that takes 1 MB every 50 ms, so that 32 MB take longer than the timeout to go
+        // out (what the system holds after the last write drains within it); it answers once
+        // the whole frame is in.
+        QTcpServer peer;
+        QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
+        QTcpSocket* socket = nullptr;
+        core::MllpDecoder decoder;
+        std::vector<std::string> got;
+        QTimer pace;
+        connect(&peer, &QTcpServer::newConnection, this, [&] {
+            socket = peer.nextPendingConnection();
+            socket->setReadBufferSize(1 << 20);
+            pace.start(50);
+        });
+        connect(&pace, &QTimer::timeout, this, [&] {
+            const QByteArray bytes = socket->read(1 << 20);
+            decoder.Feed(std::string_view(bytes.constData(), bytes.size()), got);
+            if (!got.empty()) {
+                pace.stop();
+                socket->write(QByteArray::fromStdString(core::MllpFrame("MSA|AA\r")));
+            }
+        });
+        MllpSender sender;
+        QSignalSpy finished(&sender, &MllpSender::finished);
+        QSignalSpy failed(&sender, &MllpSender::failed);
+        QElapsedTimer clock;
+        clock.start();
+        sender.start("127.0.0.1", peer.serverPort(), {std::string(32 << 20, 'x')}, {},
+                     std::chrono::milliseconds(500));
+        QVERIFY(QTest::qWaitFor([&] { return finished.size() + failed.size() > 0; }, 9000));
+        QVERIFY2(failed.isEmpty(),
+                 failed.isEmpty() ? "" : qPrintable(failed.at(0).at(1).toString()));
+        QVERIFY(clock.elapsed() > 500);  // it did take longer than the timeout
+    }
+
+    void abortSignalsNothingMore() {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        MllpSender sender;
+        QSignalSpy connected(&sender, &MllpSender::connected);
+        QSignalSpy failed(&sender, &MllpSender::failed);
+        sender.start("127.0.0.1", silent.serverPort(), {"MSH|1\r"}, {},
+                     std::chrono::milliseconds(200));
+        QVERIFY(connected.wait(5000));
+        sender.abort();
+        QTest::qWait(400);  // past the timeout
+        QCOMPARE(failed.size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(MllpSenderTest)
+#include "tst_mllp_sender.moc"
