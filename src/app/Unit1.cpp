@@ -22,6 +22,7 @@
 #include "core/ascii_codes.h"
 #include "core/caret.h"
 #include "core/dictionary.h"
+#include "core/encoding_detector.h"
 #include "core/markers.h"
 #include "core/message_file.h"
 #include "core/message_file_io.h"
@@ -442,6 +443,7 @@ void TForm1::ShowMessageBytes(const std::string& bytes) {
     if (!SaveOrDiscardEdits()) return;
     // A received message or an answer belongs to no file: Save asks where to write it.
     ui_->Memo1->setLines(core::SplitMessageFile(bytes));
+    ui_->Memo1->setEncoding(core::DetectEncoding(bytes));
     saveTarget_.Detached();
     SetCaption(std::nullopt);
 }

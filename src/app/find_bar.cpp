@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "core/windows1252.h"
+#include "core/text_encoding.h"
 #include "find/pattern.h"
 #include "find/replace_all.h"
 #include "find/search.h"
@@ -30,9 +30,9 @@ namespace {
 // Lines searched per step of counting or gathering: a few milliseconds' work.
 constexpr core::Offset kLinesPerStep = 20000;
 
-// The editor's bytes are Windows-1252: what is typed is looked for in that encoding.
-std::string ToBytes(const QString& text) {
-    return core::Utf8ToWindows1252(text.toStdString());
+// What is typed is looked for in the bytes of the editor's encoding.
+std::string ToBytes(const QString& text, core::TextEncoding encoding) {
+    return core::EncodeTextLossily(text.toStdString(), encoding);
 }
 
 QString Grouped(core::Offset n) {
@@ -123,6 +123,10 @@ FindBar::FindBar(QMainWindow* window, MessageEditor* editor, QMenu* menu)
         }
         if (bar_->isVisible()) StartCounting();
     });
+    // Read in another encoding, the text typed stands for other bytes.
+    connect(editor, &MessageEditor::encodingChanged, this, [this] {
+        if (bar_->isVisible()) OptionsChanged();
+    });
     work_->setInterval(0);
     connect(work_, &QTimer::timeout, this, [this] { replaceAll_ ? GatherSome() : CountSome(); });
 }
@@ -135,7 +139,7 @@ void FindBar::ShowFind() {
     if (editor_->view().SelLength() > 0 && !editor_->view().SelectedText().empty()) {
         const std::string selected = editor_->view().SelectedText();
         if (selected.find_first_of("\r\n") == std::string::npos) {
-            text_->setText(QString::fromStdString(core::Windows1252ToUtf8(selected)));
+            text_->setText(QString::fromStdString(core::DecodeText(selected, editor_->encoding())));
         }
     }
     text_->setFocus();
@@ -159,7 +163,7 @@ void FindBar::Close() {
 void FindBar::OptionsChanged() {
     note_.clear();
     find::FindOptions options;
-    options.text = ToBytes(text_->text());
+    options.text = ToBytes(text_->text(), editor_->encoding());
     options.matchCase = matchCase_->isChecked();
     options.regex = regex_->isChecked();
     options.inField = inField_->text().trimmed().toStdString();
@@ -213,7 +217,7 @@ void FindBar::Select(core::Offset from, core::Offset to) {
 
 void FindBar::Replace() {
     if (!EnsurePattern()) return;
-    const std::string replacement = ToBytes(replacement_->text());
+    const std::string replacement = ToBytes(replacement_->text(), editor_->encoding());
     std::string error;
     if (!pattern_->CheckReplacement(replacement, error)) {
         window_->statusBar()->showMessage(QString::fromStdString(error));
@@ -229,7 +233,7 @@ void FindBar::Replace() {
 
 void FindBar::ReplaceAllMatches() {
     if (!EnsurePattern()) return;
-    const std::string replacement = ToBytes(replacement_->text());
+    const std::string replacement = ToBytes(replacement_->text(), editor_->encoding());
     std::string error;
     if (!pattern_->CheckReplacement(replacement, error)) {
         window_->statusBar()->showMessage(QString::fromStdString(error));

@@ -19,6 +19,8 @@ MessageInspection::MessageInspection(MessageEditor* editor, std::function<QStrin
     connect(editor, &MessageEditor::textEdited, this, &MessageInspection::onTextChanged);
     // New content (a file opened) is read at once: only typing waits for a pause.
     connect(editor, &MessageEditor::viewReplaced, this, &MessageInspection::refresh);
+    // Its texts are read in the editor's encoding.
+    connect(editor, &MessageEditor::encodingChanged, this, &MessageInspection::refresh);
     refresh();
 }
 

@@ -84,6 +84,9 @@ MessagesDock::MessagesDock(QMainWindow* window, MessageEditor* editor)
         stale_ = true;
         if (isVisible()) Restart();
     });
+    // The values shown are read in the editor's encoding.
+    connect(editor, &MessageEditor::encodingChanged, table_->viewport(),
+            qOverload<>(&QWidget::update));
     connect(editor, &MessageEditor::keyReleased, this, &MessagesDock::FollowCaret);
     connect(editor, &MessageEditor::mouseReleased, this, &MessagesDock::FollowCaret);
 }

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "core/hl7_message.h"
+#include "core/text_encoding.h"
 #include "core/view_messages.h"
-#include "core/windows1252.h"
 
 namespace core = segvane::core;
 
@@ -25,8 +25,8 @@ bool MessagesModel::Restart(const QString& filter, QString& error) {
     const QString text = filter.trimmed();
     if (!text.isEmpty()) {
         for (const QString& part : text.split(QStringLiteral(" AND "))) {
-            const core::ParsedCondition parsed =
-                core::ParseCondition(core::Utf8ToWindows1252(part.trimmed().toStdString()));
+            const core::ParsedCondition parsed = core::ParseCondition(
+                core::EncodeTextLossily(part.trimmed().toStdString(), view_.Encoding()));
             if (!parsed.ok()) {
                 error = QStringLiteral("%1: %2").arg(part.trimmed(),
                                                      QString::fromStdString(parsed.error));
@@ -102,7 +102,8 @@ QVariant MessagesModel::data(const QModelIndex& index, int role) const {
     }
     const core::Message message(MessageBytes(row.line));
     const core::Path path = core::ParsePath(kColumns[index.column()]).path;
-    return QString::fromStdString(core::Windows1252ToUtf8(message.Value(message.Select(path))));
+    return QString::fromStdString(
+        core::DecodeText(message.Value(message.Select(path)), view_.Encoding()));
 }
 
 QVariant MessagesModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -195,4 +195,10 @@ void EncodingDetector::TakeUtf8(std::string_view bytes) {
     }
 }
 
+TextEncoding DetectEncoding(std::string_view bytes) {
+    EncodingDetector detector;
+    detector.Take(bytes);
+    return detector.Result();
+}
+
 }  // namespace segvane::core

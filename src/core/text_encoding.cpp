@@ -31,6 +31,10 @@ EncodedText EncodeText(std::string_view utf8, TextEncoding encoding) {
     return result;
 }
 
+std::string EncodeTextLossily(std::string_view utf8, TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? std::string(utf8) : Utf8ToWindows1252(utf8);
+}
+
 std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
     if (encoding == TextEncoding::Windows1252) return Windows1252ToUtf8(bytes);
     std::string out;

@@ -72,7 +72,13 @@ void MessageEditor::setEncoding(core::TextEncoding encoding) {
     if (encoding == view_.Encoding()) return;
     view_.SetEncoding(encoding);
     afterCaretMove();
-    emit encodingChanged(encoding);
+    reportEncoding();
+}
+
+void MessageEditor::reportEncoding() {
+    if (view_.Encoding() == reportedEncoding_) return;
+    reportedEncoding_ = view_.Encoding();
+    emit encodingChanged(reportedEncoding_);
 }
 
 void MessageEditor::setView(core::MessageView&& view) {
@@ -100,7 +106,7 @@ void MessageEditor::contentReplaced() {
     viewport()->update();
     reportModification();
     emit viewReplaced();
-    emit encodingChanged(view_.Encoding());
+    reportEncoding();
 }
 
 void MessageEditor::markSaved() {

@@ -109,7 +109,7 @@ signals:
     void viewReplaced();  // after setView() or setLines(): the view holds other content
     // The context menu is about to open: a chance to add commands to it.
     void contextMenuOpening(QMenu* menu);
-    // The encoding in use, after new content or a change of it.
+    // The encoding in use changed: switched, or new content came in another one.
     void encodingChanged(segvane::core::TextEncoding encoding);
 
 protected:
@@ -139,6 +139,7 @@ private:
     void contentReplaced();
     void afterEdit();
     void reportModification();
+    void reportEncoding();
     void afterCaretMove(bool keepStickyColumn = false);
     void dragTo(QPoint pos);
     void applyFont();
@@ -160,6 +161,7 @@ private:
     int zoomWheelDelta_ = 0;  // Ctrl+wheel turning not yet zoomed, less than a notch
     bool readOnly_ = false;
     bool reportedModified_ = false;
+    core::TextEncoding reportedEncoding_ = core::TextEncoding::Windows1252;
     core::Offset stickyColumn_ = 0;
 
     enum class Drag { None, Characters, Words };

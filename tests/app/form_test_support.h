@@ -83,6 +83,17 @@ inline void ChooseMenuItem(QWidget& form, Qt::Key menuKey, Qt::Key itemKey) {
     QTest::keyClick(menu, itemKey);
 }
 
+// Text typed key by key as a keyboard layout delivers it, letters beyond ASCII included: each
+// press carries its character.
+inline void TypeText(QWidget* target, const QString& text) {
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
+    }
+}
+
 // Runs handle on the next modal window once it is up (from inside its own event loop); gives up
 // after a few seconds so a missing box fails the test instead of hanging it.
 inline void OnNextModal(std::function<void(QWidget*)> handle) {

@@ -158,6 +158,33 @@ private slots:
         QCOMPARE(Lines(*form).at(2), QByteArray("NK1|1|DOE^Mary\r\n"));
     }
 
+    // In a UTF-8 file what is typed is looked for, and put in, as UTF-8; switched to
+    // Windows-1252, the same text stands for other bytes.
+    void findsAndReplacesInTheFilesEncoding() {
+        const QByteArray utf8 =
+            "MSH|^~\\&|A|B|||20240101||ADT^A01|1|P|2.5||||||UNICODE UTF-8\rPID|1||123||Schr\xC3\xB6"
+            "der^Zo\xC3\xAB\r";
+        auto form = StartForm({WriteFixture(dir_, "utf8.hl7", utf8)});
+        QTRY_COMPARE(form->Memo1()->encoding(), core::TextEncoding::Utf8);
+        QTest::keyClick(form->Memo1(), Qt::Key_H, Qt::ControlModifier);
+        auto* field = Find<QLineEdit>(*form, "findText");
+        QTRY_VERIFY(field->hasFocus());
+        TypeText(field, QString::fromUtf8("Schr\u00F6der"));
+        QTRY_COMPARE(Result(*form), QStringLiteral("1 match"));
+        auto* replacement = Find<QLineEdit>(*form, "replaceText");
+        QTest::mouseClick(replacement, Qt::LeftButton);
+        TypeText(replacement, QString::fromUtf8("M\u00FCller"));
+        QTest::keyClick(replacement, Qt::Key_Return);
+        QCOMPARE(Selected(*form), QString::fromUtf8("Schr\xC3\xB6"
+                                                    "der"));
+        QTest::keyClick(replacement, Qt::Key_Return);
+        QCOMPARE(Lines(*form).at(1), QByteArray("PID|1||123||M\xC3\xBCller^Zo\xC3\xAB\r"));
+
+        form->Memo1()->setEncoding(core::TextEncoding::Windows1252);
+        field->setText(QString::fromUtf8("M\u00FCller"));
+        QTRY_COMPARE(Result(*form), QStringLiteral("No matches"));
+    }
+
     // Replace all over many lines is gathered between events; Escape before it is done drops it
     // and the text stays as it was.
     void aCancelledReplaceAllChangesNothing() {

@@ -95,6 +95,27 @@ private slots:
         QTRY_COMPARE(table->model()->rowCount(), 3);
     }
 
+    // The values are shown, and the filter is read, in the file's encoding.
+    void showsAndFiltersInTheFilesEncoding() {
+        const QByteArray utf8 =
+            "MSH|^~\\&|A|B|||20240101||ADT^A01|M1|P|2.5\rPID|1||1||Schr\xC3\xB6"
+            "der^Zo\xC3\xAB\r"
+            "MSH|^~\\&|A|B|||20240102||ADT^A08|M2|P|2.5\rPID|1||2||Roe^Jane\r";
+        auto form = StartForm({WriteFixture(dir_, "utf8.hl7", utf8)});
+        ChooseMenuItem(*form, Qt::Key_V, Qt::Key_M);
+        auto* table = Find<QTableView>(*form, "messagesTable");
+        QTRY_COMPARE(table->model()->rowCount(), 2);
+        QCOMPARE(Row(table, 0).last(), QString::fromUtf8("Schr\u00F6der^Zo\u00EB"));
+        auto* filter = Find<QLineEdit>(*form, "messagesFilter");
+        QTest::mouseClick(filter, Qt::LeftButton);
+        TypeText(filter, QString::fromUtf8("PID-5.1=Schr\u00F6der"));
+        QTest::keyClick(filter, Qt::Key_Return);
+        QTRY_COMPARE(table->model()->rowCount(), 1);
+        QCOMPARE(Row(table, 0).first(), QStringLiteral("1"));
+        form->Memo1()->setEncoding(core::TextEncoding::Windows1252);
+        QCOMPARE(Row(table, 0).last(), QString::fromUtf8("Schr\u00C3\u00B6der^Zo\u00C3\u00AB"));
+    }
+
     // Listing a big batch shows the first rows before it is done, and Stop ends it there.
     void aLongListingCanBeStopped() {
         QByteArray many;

@@ -183,8 +183,8 @@ void ExpectColumnsOfALine(const MessageView& view, Offset i, std::mt19937& rng) 
     }
 }
 
-// A long line keeps checkpoints; edits anywhere in it, line breaks put in and taken out, and undo
-// keep every answer equal to a walk from the line's start.
+// A long line keeps checkpoints; edits anywhere in it, line breaks put in and taken out, replace
+// all and undo keep every answer equal to a walk from the line's start.
 TEST(MessageViewCells, ColumnsOfLongLinesStayRightThroughEdits) {
     std::mt19937 rng(11);
     const char* pieces[] = {"abc", "\xC3\xB6", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xB6", "|"};
@@ -200,7 +200,7 @@ TEST(MessageViewCells, ColumnsOfLongLinesStayRightThroughEdits) {
             view.CharacterStart(view.LineStart(line) + std::uniform_int_distribution<Offset>(
                                                            0, view.LineLength(line))(rng));
         view.SetSelStart(at);
-        switch (round % 5) {
+        switch (round % 6) {
             case 0:
                 view.InsertText(pieces[rng() % std::size(pieces)]);
                 break;
@@ -216,6 +216,24 @@ TEST(MessageViewCells, ColumnsOfLongLinesStayRightThroughEdits) {
             case 4:
                 view.Undo();
                 break;
+            case 5: {
+                // Replace all: a few patches along the line, before its terminator.
+                const Offset start = view.LineStart(line);
+                const Offset end = start + view.LineLength(line) - 1;
+                const std::string_view texts[] = {"\xC3\xB6", "x\xB6", "ab"};
+                std::vector<MessageView::Patch> patches;
+                std::string inserted;
+                Offset from = at;
+                for (const std::string_view text : texts) {
+                    const Offset to = view.NextCharacter(from);
+                    if (from >= end || to > end) break;
+                    patches.push_back({from, to, static_cast<Offset>(text.size())});
+                    inserted += text;
+                    from = view.CharacterStart(std::min(end, to + 7));
+                }
+                ASSERT_TRUE(view.ReplaceWithinLines(patches, inserted));
+                break;
+            }
         }
     }
 }

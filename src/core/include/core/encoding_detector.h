@@ -67,4 +67,7 @@ private:
     std::string cutCharacter_;
 };
 
+// The encoding of a whole file, or of a message received whole.
+TextEncoding DetectEncoding(std::string_view bytes);
+
 }  // namespace segvane::core

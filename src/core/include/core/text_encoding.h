@@ -19,6 +19,10 @@ struct EncodedText {
 };
 EncodedText EncodeText(std::string_view utf8, TextEncoding encoding);
 
+// Text to look for (UTF-8) as bytes of the encoding; in Windows-1252 a character without a byte
+// becomes '?'.
+std::string EncodeTextLossily(std::string_view utf8, TextEncoding encoding);
+
 // Bytes of the encoding as UTF-8 text; in UTF-8, a byte that is not part of a well-formed
 // character becomes U+FFFD.
 std::string DecodeText(std::string_view bytes, TextEncoding encoding);
