@@ -27,7 +27,7 @@
 #include "Unit1.h"
 #include "core/hl7_message.h"
 #include "core/view_message.h"
-#include "message_editor.h"
+#include "editor/message_editor.h"
 
 namespace core = segvane::core;
 

@@ -24,7 +24,7 @@
 #include "Unit1.h"
 #include "core/message_file_io.h"
 #include "core/message_view.h"
-#include "message_editor.h"
+#include "editor/message_editor.h"
 #include "segvane_application.h"
 
 namespace {

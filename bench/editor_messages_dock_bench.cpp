@@ -14,7 +14,7 @@
 #include <map>
 #include <string>
 
-#include "message_editor.h"
+#include "editor/message_editor.h"
 #include "messages_model.h"
 
 namespace {

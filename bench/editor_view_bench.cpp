@@ -27,7 +27,7 @@
 #include <string>
 
 #include "core/message_file_io.h"
-#include "message_editor.h"
+#include "editor/message_editor.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "find_bar.h"
 #include "inspector_setup.h"
 #include "load_progress.h"
-#include "message_editor.h"
+#include "editor/message_editor.h"
 #include "message_navigation.h"
 #include "messages_dock.h"
 #include "mllp_tools.h"

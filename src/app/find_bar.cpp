@@ -19,7 +19,7 @@
 #include "find/replace_all.h"
 #include "find/search.h"
 #include "match_highlights.h"
-#include "message_editor.h"
+#include "editor/message_editor.h"
 
 namespace core = segvane::core;
 namespace find = segvane::find;

@@ -13,7 +13,7 @@
 
 #include "core/hl7_definitions.h"
 #include "inspector_model.h"
-#include "message_editor.h"
+#include "editor/message_editor.h"
 #include "message_inspection.h"
 
 namespace core = segvane::core;

@@ -12,7 +12,7 @@
 #include <QToolTip>
 
 #include "inspector_dock.h"
-#include "message_editor.h"
+#include "editor/message_editor.h"
 #include "message_inspection.h"
 
 namespace core = segvane::core;

@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "find/search.h"
-#include "message_editor.h"
+#include "editor/message_editor.h"
 
 namespace core = segvane::core;
 

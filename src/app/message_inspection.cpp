@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 
 #include "core/text_encoding.h"
-#include "message_editor.h"
+#include "editor/message_editor.h"
 
 namespace core = segvane::core;
 using segvane::editor::MessageEditor;

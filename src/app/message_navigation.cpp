@@ -12,7 +12,7 @@
 
 #include "core/hl7_path.h"
 #include "find/elements.h"
-#include "message_editor.h"
+#include "editor/message_editor.h"
 
 namespace core = segvane::core;
 using segvane::editor::MessageEditor;

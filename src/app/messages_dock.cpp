@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "message_editor.h"
+#include "editor/message_editor.h"
 #include "messages_model.h"
 
 namespace core = segvane::core;

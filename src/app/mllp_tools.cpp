@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "message_editor.h"
+#include "editor/message_editor.h"
 #include "mllp_listen_dock.h"
 #include "mllp_send_dialog.h"
 

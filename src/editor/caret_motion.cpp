@@ -1,4 +1,4 @@
-#include "caret_motion.h"
+#include "editor/caret_motion.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "cell_font.h"
+#include "editor/cell_font.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

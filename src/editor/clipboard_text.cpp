@@ -1,4 +1,4 @@
-#include "clipboard_text.h"
+#include "editor/clipboard_text.h"
 
 #include <QMimeData>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "hl7_syntax.h"
+#include "editor/hl7_syntax.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "huge_pages.h"
+#include "editor/huge_pages.h"
 
 #include "core/large_blocks.h"
 

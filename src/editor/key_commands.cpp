@@ -1,4 +1,4 @@
-#include "key_commands.h"
+#include "editor/key_commands.h"
 
 #include <QKeyEvent>
 

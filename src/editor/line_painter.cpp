@@ -1,9 +1,9 @@
-#include "line_painter.h"
+#include "editor/line_painter.h"
 
 #include <QPainter>
 #include <algorithm>
 
-#include "cell_font.h"
+#include "editor/cell_font.h"
 
 namespace segvane::editor {
 

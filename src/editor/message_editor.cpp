@@ -1,4 +1,4 @@
-#include "message_editor.h"
+#include "editor/message_editor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,13 +17,13 @@
 #include <cmath>
 #include <functional>
 
-#include "caret_motion.h"
-#include "cell_font.h"
-#include "clipboard_text.h"
-#include "hl7_syntax.h"
-#include "huge_pages.h"
-#include "line_painter.h"
-#include "visible_line.h"
+#include "editor/caret_motion.h"
+#include "editor/cell_font.h"
+#include "editor/clipboard_text.h"
+#include "editor/hl7_syntax.h"
+#include "editor/huge_pages.h"
+#include "editor/line_painter.h"
+#include "editor/visible_line.h"
 
 namespace segvane::editor {
 

@@ -1,4 +1,4 @@
-#include "visible_line.h"
+#include "editor/visible_line.h"
 
 #include "core/characters.h"
 #include "core/code_points.h"

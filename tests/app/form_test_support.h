@@ -21,7 +21,7 @@
 
 #include "Unit1.h"
 #include "core/message_view.h"
-#include "message_editor.h"
+#include "editor/message_editor.h"
 
 namespace segvane::test {
 

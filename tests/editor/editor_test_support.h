@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "message_editor.h"
+#include "editor/message_editor.h"
 
 namespace segvane::editor::testing {
 

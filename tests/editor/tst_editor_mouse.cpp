@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "cell_font.h"
+#include "editor/cell_font.h"
 #include "editor_test_support.h"
 
 using namespace segvane::editor;

@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QVector3D>
 
-#include "cell_font.h"
+#include "editor/cell_font.h"
 #include "editor_test_support.h"
-#include "line_painter.h"
+#include "editor/line_painter.h"
 
 using namespace segvane::editor;
 using namespace segvane::editor::testing;

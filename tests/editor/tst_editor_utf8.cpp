@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "cell_font.h"
+#include "editor/cell_font.h"
 #include "editor_test_support.h"
 
 using namespace segvane::editor;

@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "core/message_view.h"
-#include "hl7_syntax.h"
-#include "visible_line.h"
+#include "editor/hl7_syntax.h"
+#include "editor/visible_line.h"
 
 using namespace segvane::editor;
 

@@ -13,7 +13,7 @@
 #include "core/message_view.h"
 #include "core/text_encoding.h"
 #include "core/types.h"
-#include "key_commands.h"
+#include "editor/key_commands.h"
 
 class QMenu;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/types.h"
-#include "hl7_syntax.h"
+#include "editor/hl7_syntax.h"
 
 namespace segvane::core {
 class MessageView;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/types.h"
-#include "key_commands.h"
+#include "editor/key_commands.h"
 
 namespace segvane::core {
 class MessageView;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/types.h"
-#include "hl7_syntax.h"
-#include "visible_line.h"
+#include "editor/hl7_syntax.h"
+#include "editor/visible_line.h"
 
 class QPainter;
 
