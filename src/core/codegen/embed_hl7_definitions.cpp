@@ -11,18 +11,18 @@
 #include <compare>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <map>
 #include <numeric>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "embed_tool.h"
+
 namespace {
+
+using segvane::codegen::DataError;
 
 struct Element {
     std::string name;
@@ -62,12 +62,6 @@ struct Table {
 struct Definitions {
     std::vector<Version> versions;
     std::vector<Table> tables;
-};
-
-// A fault in the data, with the number of its line where it has one.
-struct DataError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-    std::size_t line = 0;
 };
 
 std::vector<std::string_view> SplitColumns(std::string_view line) {
@@ -192,21 +186,7 @@ private:
 
 Definitions Read(const std::string& data) {
     Reader reader;
-    std::size_t line_number = 0;
-    for (std::size_t start = 0; start < data.size();) {
-        const std::size_t end = data.find('\n', start);
-        const std::string_view line = std::string_view(data).substr(start, end - start);
-        start = end + 1;
-        ++line_number;
-        try {
-            if (line.find('\r') != std::string_view::npos)
-                throw DataError("CR in line (line ends must be LF)");
-            reader.Line(line);
-        } catch (DataError& error) {
-            error.line = line_number;
-            throw;
-        }
-    }
+    segvane::codegen::ForEachLine(data, [&](std::string_view line) { reader.Line(line); });
     return reader.Take();
 }
 
@@ -350,37 +330,13 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: embed_hl7_definitions <hl7-definitions.txt> <output.cpp>\n";
-        return 2;
-    }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::cerr << argv[1] << ": cannot read\n";
-        return 1;
-    }
-    const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::string source;
-    try {
-        if (data.empty() || data.back() != '\n')
-            throw DataError("empty, or the last line has no line end");
-        const Definitions definitions = Read(data);
-        if (definitions.versions.empty() || definitions.tables.empty()) {
-            throw DataError("no versions or no tables");
-        }
-        source = Writer().Write(definitions);
-    } catch (const DataError& error) {
-        std::cerr << argv[1] << ':';
-        if (error.line != 0) std::cerr << error.line << ':';
-        std::cerr << ' ' << error.what() << '\n';
-        return 1;
-    }
-    std::ofstream out(argv[2], std::ios::binary);
-    out << source;
-    out.close();
-    if (!out) {
-        std::cerr << argv[2] << ": cannot write\n";
-        return 1;
-    }
-    return 0;
+    return segvane::codegen::RunEmbedTool(
+        argc, argv, "embed_hl7_definitions <hl7-definitions.txt> <output.cpp>",
+        [](const std::string& data) {
+            const Definitions definitions = Read(data);
+            if (definitions.versions.empty() || definitions.tables.empty()) {
+                throw DataError("no versions or no tables");
+            }
+            return Writer().Write(definitions);
+        });
 }
