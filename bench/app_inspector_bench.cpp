@@ -10,21 +10,17 @@
 // Quick mode (SEGVANE_BENCH_QUICK) uses 20,000 segments and a 300 KB segment.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "Unit1.h"
+#include "bench_support.h"
 #include "core/hl7_message.h"
 #include "core/view_message.h"
 #include "editor/message_editor.h"
@@ -33,28 +29,16 @@ namespace core = segvane::core;
 
 namespace {
 
-double CpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-bool Quick() {
-    return std::getenv("SEGVANE_BENCH_QUICK") != nullptr;
-}
-std::size_t SegmentCount() {
-    return Quick() ? 20'000 : 1'000'000;
-}
-std::size_t HugeSegmentBytes() {
-    return Quick() ? 300'000 : 10'000'000;
-}
+using segvane::bench::BatchSegments;
+using segvane::bench::CpuSeconds;
+using segvane::bench::HugeSegmentBytes;
 constexpr std::size_t kMessageSegments = 100;
 
 // Messages of 100 segments: an MSH, a PID, then OBX segments, each line ending in CR.
 std::string BatchText() {
     std::string text;
-    text.reserve(SegmentCount() * 80);
-    for (std::size_t i = 0; i < SegmentCount(); ++i) {
+    text.reserve(BatchSegments() * 80);
+    for (std::size_t i = 0; i < BatchSegments(); ++i) {
         const std::size_t n = i % kMessageSegments;
         if (n == 0) {
             text += "MSH|^~\\&|LAB|HOSP|EHR|HOSP|20261211020000||ORU^R01|" + std::to_string(i) +
@@ -77,28 +61,16 @@ std::string HugeMessageText() {
            segment + "\rOBX|2|ST|X||done\r";
 }
 
-// A file written for one window and removed afterwards.
-class TempFile {
-public:
-    explicit TempFile(const std::string& text)
-        : path_(std::filesystem::temp_directory_path() /
-                ("segvane_inspector_bench_" + std::to_string(getpid()) + ".hl7")) {
-        std::ofstream(path_, std::ios::binary) << text;
-    }
-    ~TempFile() { std::filesystem::remove(path_); }
-    QString path() const { return QString::fromStdString(path_.string()); }
-
-private:
-    std::filesystem::path path_;
-};
-
-// The main window with a file loaded, the Inspector shown or not.
+// The main window with a file loaded, the Inspector shown or not. The file is written for the
+// window and removed with it.
 struct Window {
-    TempFile file;
+    segvane::bench::ScratchFile file;
     std::unique_ptr<TForm1> form;
 
-    Window(const std::string& text, bool dockShown) : file(text) {
-        form = std::make_unique<TForm1>(QStringList{QStringLiteral("segvane"), file.path()});
+    Window(const std::string& text, bool dockShown)
+        : file("segvane_inspector_bench", [&](std::ofstream& out) { out << text; }) {
+        form = std::make_unique<TForm1>(
+            QStringList{QStringLiteral("segvane"), QString::fromStdString(file.path())});
         form->show();
         // A big file loads in the background, the editor read-only until it is in.
         QElapsedTimer waited;
@@ -120,7 +92,7 @@ struct CaretPair {
 };
 CaretPair BatchCarets(const core::MessageView& view) {
     const core::Offset first =
-        static_cast<core::Offset>(SegmentCount() / 2 / kMessageSegments * kMessageSegments);
+        static_cast<core::Offset>(BatchSegments() / 2 / kMessageSegments * kMessageSegments);
     return {view.LineStart(first + 50) + 25, view.LineStart(first + 80) + 31};
 }
 CaretPair HugeCarets(const core::MessageView& view) {
@@ -248,9 +220,5 @@ BENCHMARK(BM_Type)->Arg(0)->Arg(1)->UseManualTime()->Iterations(200)->Unit(bench
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return segvane::bench::RunBenchmarks(argc, argv);
 }

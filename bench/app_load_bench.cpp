@@ -15,13 +15,13 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "Unit1.h"
+#include "bench_support.h"
 #include "core/message_file_io.h"
 #include "core/message_view.h"
 #include "editor/message_editor.h"
@@ -30,13 +30,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using segvane::bench::Quick;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-bool Quick() {
-    return std::getenv("SEGVANE_BENCH_QUICK") != nullptr;
 }
 
 constexpr std::size_t kSegmentBytes = 100;
@@ -47,35 +44,23 @@ std::size_t Segments() {
     return FileBytes() / kSegmentBytes;
 }
 
-// OBX segments of 99 bytes and a CR, written at first use and removed at exit.
-class BigFile {
-public:
-    BigFile()
-        : path_(std::filesystem::temp_directory_path() /
-                ("segvane_app_bench_" + std::to_string(getpid()) + ".hl7")) {
-        std::string segment = "OBX|1|TX|1234-5^GLUCOSE^LN||";
-        segment.resize(kSegmentBytes - 1, 'x');
-        segment += '\r';
-        std::string block;
-        for (int i = 0; i < 1 << 14; ++i) block += segment;
-        std::ofstream out(path_, std::ios::binary);
-        for (std::size_t written = 0; written < Segments() * kSegmentBytes;) {
-            const std::size_t n = std::min(block.size(), Segments() * kSegmentBytes - written);
-            out.write(block.data(), static_cast<std::streamsize>(n));
-            written += n;
-        }
+// OBX segments of 99 bytes and a CR.
+void WriteSegments(std::ofstream& out) {
+    std::string segment = "OBX|1|TX|1234-5^GLUCOSE^LN||";
+    segment.resize(kSegmentBytes - 1, 'x');
+    segment += '\r';
+    std::string block;
+    for (int i = 0; i < 1 << 14; ++i) block += segment;
+    for (std::size_t written = 0; written < Segments() * kSegmentBytes;) {
+        const std::size_t n = std::min(block.size(), Segments() * kSegmentBytes - written);
+        out.write(block.data(), static_cast<std::streamsize>(n));
+        written += n;
     }
-    ~BigFile() { std::filesystem::remove(path_); }
-    BigFile(const BigFile&) = delete;
-    BigFile& operator=(const BigFile&) = delete;
-    std::string path() const { return path_.string(); }
+}
 
-private:
-    std::filesystem::path path_;
-};
-
+// The big file, written at first use and removed at exit.
 std::string BigPath() {
-    static const BigFile file;
+    static const segvane::bench::ScratchFile file("segvane_app_bench", WriteSegments);
     return file.path();
 }
 
@@ -191,9 +176,5 @@ BENCHMARK(BM_ReadMessageFile)->UseManualTime()->Iterations(3)->Unit(benchmark::k
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     segvane::app::SegvaneApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return segvane::bench::RunBenchmarks(argc, argv);
 }

@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/dictionary.h"
 #include "core/field_name_table.h"
 
@@ -19,9 +19,8 @@ using segvane::core::FieldNameRows;
 // A mix of keys that match (in lower case, as a line typed by hand gives them) and keys that do
 // not, spread over the whole table.
 std::vector<std::string> Keys() {
-    const bool quick = std::getenv("SEGVANE_BENCH_QUICK") != nullptr;
     const auto rows = FieldNameRows();
-    const std::size_t step = quick ? 97 : 7;
+    const std::size_t step = segvane::bench::Quick() ? 97 : 7;
     std::vector<std::string> keys;
     for (std::size_t i = 0; i < rows.size(); i += step) {
         std::string key(rows[i].key);

@@ -10,20 +10,16 @@
 #include <QApplication>
 #include <QImage>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <string>
 
+#include "bench_support.h"
 #include "editor/message_editor.h"
 #include "messages_model.h"
 
 namespace {
 
+using segvane::bench::Quick;
 using segvane::core::Offset;
-
-bool Quick() {
-    return std::getenv("SEGVANE_BENCH_QUICK") != nullptr;
-}
 
 constexpr QSize kWindowSize(800, 600);
 constexpr int kScreenRows = 40;
@@ -84,15 +80,6 @@ void BM_FirstRowsOfMessages(benchmark::State& state) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,14 +90,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FirstRowsOfMessages", BM_FirstRowsOfMessages)
         ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double screen = reporter.times["FirstScreenOfText"];
+    segvane::bench::RatioReporter reporter;
+    if (const int status = segvane::bench::RunBenchmarks(argc, argv, &reporter)) return status;
     std::printf("\nFirstRowsOfMessages / FirstScreenOfText: %.2f (target: at most 1), %lld lines\n",
-                screen > 0 ? reporter.times["FirstRowsOfMessages"] / screen : 0.0,
+                reporter.Ratio("FirstRowsOfMessages", "FirstScreenOfText"),
                 static_cast<long long>(Editor().view().LineCount()));
     return 0;
 }

@@ -12,51 +12,27 @@
 // Times are the process's CPU time, so that other work on a shared machine stays out of them.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "core/message_file_io.h"
 #include "editor/message_editor.h"
 
 namespace {
 
-double CpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using segvane::bench::BatchSegments;
+using segvane::bench::CpuSeconds;
+using segvane::bench::HugeSegmentBytes;
+using segvane::bench::Quick;
+using segvane::bench::ResidentBytes;
 
-bool Quick() {
-    return std::getenv("SEGVANE_BENCH_QUICK") != nullptr;
-}
-std::size_t SegmentCount() {
-    return Quick() ? 20'000 : 1'000'000;
-}
-std::size_t HugeSegmentBytes() {
-    return Quick() ? 300'000 : 10'000'000;
-}
 constexpr QSize kWindowSize(800, 600);
-
-double ResidentBytes() {
-    long pages = 0;
-    long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
 
 // A batch file: every tenth segment an MSH, the others OBX segments, each 89 bytes and a CR.
 std::string BatchText(std::size_t segments) {
@@ -76,29 +52,14 @@ std::string BatchText(std::size_t segments) {
 }
 
 // The batch file on disk, written at first use and removed at exit.
-class BatchFile {
-public:
-    BatchFile()
-        : path_(std::filesystem::temp_directory_path() /
-                ("segvane_bench_" + std::to_string(getpid()) + ".hl7")) {
-        std::ofstream(path_, std::ios::binary) << BatchText(SegmentCount());
-    }
-    ~BatchFile() { std::filesystem::remove(path_); }
-    BatchFile(const BatchFile&) = delete;
-    BatchFile& operator=(const BatchFile&) = delete;
-    std::string path() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
 std::string BatchPath() {
-    static const BatchFile file;
+    static const segvane::bench::ScratchFile file(
+        "segvane_bench", [](std::ofstream& out) { out << BatchText(BatchSegments()); });
     return file.path();
 }
 
 double TextBytes() {
-    return static_cast<double>(SegmentCount() * 90);
+    return static_cast<double>(BatchSegments() * 90);
 }
 
 // The mean time of the QPlainTextEdit runs, for the editor's ratios.
@@ -136,7 +97,7 @@ std::unique_ptr<QPlainTextEdit> ShownPlainTextEdit() {
 
 void BM_Load_QPlainTextEdit(benchmark::State& state) {
     // The same text, one segment a paragraph.
-    const QString text = QString::fromLatin1(BatchText(SegmentCount()))
+    const QString text = QString::fromLatin1(BatchText(BatchSegments()))
                              .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     double total = 0;
     double rss = 0;
@@ -171,7 +132,8 @@ void BM_Load_MessageEditor(benchmark::State& state) {
         editor->viewport()->repaint();
         const double seconds = CpuSeconds() - start;
         rss = ResidentBytes() - before;
-        if (!result.ok || editor->view().LineCount() != static_cast<std::int64_t>(SegmentCount())) {
+        if (!result.ok ||
+            editor->view().LineCount() != static_cast<std::int64_t>(BatchSegments())) {
             state.SkipWithError("the batch file did not load");
         }
         state.SetIterationTime(seconds);
@@ -345,9 +307,5 @@ BENCHMARK_CAPTURE(BM_TypeUtf8_MessageEditor, Utf8, segvane::core::TextEncoding::
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return segvane::bench::RunBenchmarks(argc, argv);
 }

@@ -13,11 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "bench_support.h"
 #include "core/message_view.h"
 #include "find/pattern.h"
 #include "find/replace_all.h"
@@ -26,12 +25,8 @@
 namespace {
 
 using namespace segvane;
+using bench::Quick;
 using core::Offset;
-
-bool Quick() {
-    static const bool quick = std::getenv("SEGVANE_BENCH_QUICK") != nullptr;
-    return quick;
-}
 
 // Segments of about 90 bytes; every `every`-th one holds `needle` in OBX-5.
 void FillView(core::MessageView& view, std::size_t bytes, std::size_t every,
@@ -184,18 +179,6 @@ void BM_UndoReplaceAll(benchmark::State& state) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,26 +192,18 @@ int main(int argc, char** argv) {
     timed(benchmark::RegisterBenchmark("ReplaceAll", BM_ReplaceAll));
     timed(benchmark::RegisterBenchmark("UndoReplaceAll", BM_UndoReplaceAll));
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const auto ratio = [&](const char* what, const char* baseline) {
-        const double base = reporter.times[baseline];
-        return base > 0 ? reporter.times[what] / base : 0.0;
-    };
+    bench::RatioReporter reporter;
+    if (const int status = bench::RunBenchmarks(argc, argv, &reporter)) return status;
     std::printf("\nCPU time as a multiple of the baseline's, %.0f MB searched, %.0f MB replaced\n",
                 static_cast<double>(AllBytes(SearchView()).size()) / 1e6,
                 static_cast<double>(AllBytes(ReplaceView()).size()) / 1e6);
     std::printf("  FindLiteral / Memmem: %.2f (target: at most 2)\n",
-                ratio("FindLiteral", "Memmem"));
+                reporter.Ratio("FindLiteral", "Memmem"));
     std::printf("  FindExpression / Memmem: %.2f (target: at most 4)\n",
-                ratio("FindExpression", "Memmem"));
+                reporter.Ratio("FindExpression", "Memmem"));
     std::printf("  ReplaceAll / BuildReplaced: %.2f (target: at most 3)\n",
-                ratio("ReplaceAll", "BuildReplaced"));
+                reporter.Ratio("ReplaceAll", "BuildReplaced"));
     std::printf("  UndoReplaceAll / ReplaceAll: %.2f (target: at most 1)\n",
-                ratio("UndoReplaceAll", "ReplaceAll"));
+                reporter.Ratio("UndoReplaceAll", "ReplaceAll"));
     return 0;
 }

@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/caret.h"
 #include "core/message_file.h"
 #include "core/message_file_io.h"
@@ -33,11 +33,7 @@ namespace {
 
 using namespace segvane::core;
 namespace fs = std::filesystem;
-
-bool Quick() {
-    static const bool quick = std::getenv("SEGVANE_BENCH_QUICK") != nullptr;
-    return quick;
-}
+using segvane::bench::Quick;
 
 std::size_t InputBytes() {
     return Quick() ? (1u << 20) : (100u << 20);
@@ -313,24 +309,6 @@ void BM_CaretArithmetic(benchmark::State& state) {
     }
 }
 
-// Prints the runs as usual and remembers each one's speed for the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            // With repetitions, the median (reported after the single runs) is the one kept.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            const std::string name = run.run_name.str();
-            const auto found = run.counters.find("bytes_per_second");
-            if (found != run.counters.end()) speeds[name] = found->second;
-            times[name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> speeds;
-    std::map<std::string, double> times;
-};
-
 std::string Name(const char* what, const Input& input) {
     return std::string(what) + "/" + input.name;
 }
@@ -374,11 +352,8 @@ int main(int argc, char** argv) {
         ->Arg(1000)
         ->Arg(LongViewLines());
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    segvane::bench::RatioReporter reporter;
+    if (const int status = segvane::bench::RunBenchmarks(argc, argv, &reporter)) return status;
 
     std::printf("\nSpeed as a fraction of the baseline's, CPU time (target: at least 0.25)\n");
     for (const Input& input : Inputs()) {

@@ -6,14 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/message_view.h"
 
 namespace {
@@ -21,9 +19,9 @@ namespace {
 using segvane::core::MessageView;
 using segvane::core::Offset;
 
-bool Quick() {
-    return std::getenv("SEGVANE_BENCH_QUICK") != nullptr;
-}
+using segvane::bench::Quick;
+using segvane::bench::ResidentBytes;
+
 Offset SegmentCount() {
     return Quick() ? 10'000 : 1'000'000;
 }
@@ -53,12 +51,6 @@ std::size_t TotalBytes() {
     return total;
 }
 
-long ResidentBytes() {
-    long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
 // Each iteration keeps what it built until the end, so that both sides fill fresh memory as a
 // first load does; on this kind of machine the page faults are a large part of the cost.
 template <typename Build>
@@ -66,15 +58,14 @@ void AppendLines(benchmark::State& state, Build build) {
     TotalBytes();  // builds the segments outside the timing
     std::vector<decltype(build())> kept;
     kept.reserve(static_cast<std::size_t>(state.max_iterations));
-    long resident = 0;
+    double resident = 0;
     for (auto _ : state) {
-        const long before = ResidentBytes();
+        const double before = ResidentBytes();
         kept.push_back(build());
         resident += ResidentBytes() - before;
     }
     state.counters["resident_per_text_byte"] =
-        static_cast<double>(resident) /
-        static_cast<double>(TotalBytes() * static_cast<std::size_t>(state.iterations()));
+        resident / static_cast<double>(TotalBytes() * static_cast<std::size_t>(state.iterations()));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(TotalBytes()));
 }
 

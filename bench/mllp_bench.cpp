@@ -16,19 +16,16 @@
 #include <QTemporaryFile>
 #include <QThread>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/mllp_ack.h"
 #include "mllp_sender.h"
 
 namespace {
 
-bool Quick() {
-    static const bool quick = std::getenv("SEGVANE_BENCH_QUICK") != nullptr;
-    return quick;
-}
+using segvane::bench::Quick;
 
 int OurMessages() {
     return Quick() ? 2000 : 50000;
@@ -165,9 +162,5 @@ BENCHMARK(BM_Segvane_SendAndListen)
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return segvane::bench::RunBenchmarks(argc, argv);
 }

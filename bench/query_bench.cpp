@@ -13,10 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/hl7_message.h"
 #include "core/hl7_query.h"
 
@@ -24,11 +24,7 @@ namespace {
 
 using namespace segvane::core;
 namespace fs = std::filesystem;
-
-bool Quick() {
-    static const bool quick = std::getenv("SEGVANE_BENCH_QUICK") != nullptr;
-    return quick;
-}
+using segvane::bench::Quick;
 
 constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 
@@ -224,18 +220,6 @@ void BM_StructureAtOffset(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * BigMessage().size()));
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -250,26 +234,18 @@ int main(int argc, char** argv) {
     timed(benchmark::RegisterBenchmark("ScanForDelimiters", BM_ScanForDelimiters));
     timed(benchmark::RegisterBenchmark("StructureAtOffset", BM_StructureAtOffset));
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const auto ratio = [&](const char* what, const char* baseline) {
-        const double base = reporter.times[baseline];
-        return base > 0 ? reporter.times[what] / base : 0.0;
-    };
+    segvane::bench::RatioReporter reporter;
+    if (const int status = segvane::bench::RunBenchmarks(argc, argv, &reporter)) return status;
     std::printf("\nTime as a multiple of the baseline's, CPU time, %.0f MB batch\n",
                 static_cast<double>(fs::file_size(BatchPath())) / 1e6);
     for (const char* baseline : {"CountLineBreaks", "CountLineBreaksMemchr"}) {
         for (const char* query : {"QueryPid51", "QueryNumberedWhere", "QueryMessages"}) {
-            std::printf("  %s / %s: %.2f\n", query, baseline, ratio(query, baseline));
+            std::printf("  %s / %s: %.2f\n", query, baseline, reporter.Ratio(query, baseline));
         }
     }
     std::printf("  (target: QueryPid51 at most 2 times the baseline's)\n");
     std::printf("  StructureAtOffset / ScanForDelimiters: %.2f (target: at most 2)\n",
-                ratio("StructureAtOffset", "ScanForDelimiters"));
+                reporter.Ratio("StructureAtOffset", "ScanForDelimiters"));
     std::error_code ignored;
     fs::remove(BatchPath(), ignored);
     return 0;
