@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/mllp_endpoint.h"
+#include "option_reader.h"
 
 namespace segvane::cli {
 
@@ -98,36 +99,20 @@ MllpArguments ParseMllpArguments(const std::vector<std::string>& arguments) {
     const bool send = command == "send";
     parsed.command = send ? MllpArguments::Command::Send : MllpArguments::Command::Listen;
 
-    std::vector<std::string> operands;
-    bool optionsEnded = false;
-    for (std::size_t i = 1; i < arguments.size() && parsed.error.empty(); ++i) {
-        const std::string& argument = arguments[i];
-        // The value of an option that takes one: "--name VALUE" or "--name=VALUE".
-        std::string value;
+    OptionReader reader(arguments, 1);
+    while (parsed.error.empty() && reader.Next()) {
+        const std::string& argument = reader.option();
+        const std::string& value = reader.value();
+        // Whether the option is `name`, which takes a value.
         const auto takes = [&](const char* name) {
-            const std::string option = name;
-            if (argument == option && i + 1 < arguments.size()) {
-                value = arguments[++i];
-                return true;
-            }
-            if (argument == option) {
-                parsed.error = option + " needs a value";
-                return true;
-            }
-            if (argument.starts_with(option + "=")) {
-                value = argument.substr(option.size() + 1);
-                return true;
-            }
-            return false;
+            if (!reader.Takes(name)) return false;
+            if (reader.missingValue()) parsed.error = std::string(name) + " needs a value";
+            return true;
         };
         const auto wrongCommand = [&] {
             parsed.error = "'" + argument + "' does not go with " + command;
         };
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            operands.push_back(argument);
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "-h" || argument == "--help") {
+        if (reader.IsHelp()) {
             parsed.help = true;
             return parsed;
         } else if (argument == "--as-is" || argument == "--tls") {
@@ -167,6 +152,7 @@ MllpArguments ParseMllpArguments(const std::vector<std::string>& arguments) {
         }
     }
     if (!parsed.error.empty()) return parsed;
+    const std::vector<std::string> operands = reader.TakeOperands();
 
     if (send) {
         if (!parsed.caFile.empty() && !parsed.fingerprint.empty()) {

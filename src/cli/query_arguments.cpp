@@ -1,5 +1,7 @@
 #include "query_arguments.h"
 
+#include "option_reader.h"
+
 namespace segvane::cli {
 
 using core::QueryOptions;
@@ -75,15 +77,10 @@ QueryArguments ParseQueryArguments(const std::vector<std::string>& arguments) {
     QueryArguments parsed;
     QueryOptions& options = parsed.options;
     bool messages = false, count = false;
-    std::vector<std::string> operands;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            operands.push_back(argument);
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "-h" || argument == "--help") {
+    OptionReader reader(arguments);
+    while (reader.Next()) {
+        const std::string& argument = reader.option();
+        if (reader.IsHelp()) {
             parsed.help = true;
             return parsed;
         } else if (argument == "-n" || argument == "--line-number") {
@@ -97,27 +94,22 @@ QueryArguments ParseQueryArguments(const std::vector<std::string>& arguments) {
         } else if (argument == "--describe" || argument == "--table") {
             const bool describe = argument == "--describe";
             parsed.mode = describe ? QueryArguments::Mode::Describe : QueryArguments::Mode::Table;
-            parsed.definition.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                     arguments.end());
+            parsed.definition = reader.Rest();
             const std::size_t n = parsed.definition.size();
             if (describe ? n != 2 : (n < 2 || n > 3)) {
                 parsed.error = describe ? "--describe takes VERSION and PATH"
                                         : "--table takes VERSION, TABLE and an optional CODE";
             } else if (options.lineNumbers || options.raw || messages || count ||
-                       !options.where.empty() || !operands.empty()) {
+                       !options.where.empty() || !reader.operands().empty()) {
                 parsed.error = argument + " goes alone";
             }
             return parsed;
-        } else if (argument == "--where" || argument.starts_with("--where=")) {
-            std::string condition;
-            if (argument != "--where") {
-                condition = argument.substr(8);
-            } else if (i + 1 < arguments.size()) {
-                condition = arguments[++i];
-            } else {
+        } else if (reader.Takes("--where")) {
+            if (reader.missingValue()) {
                 parsed.error = "--where needs PATH=VALUE or PATH!=VALUE";
                 return parsed;
             }
+            const std::string& condition = reader.value();
             core::ParsedCondition where = core::ParseCondition(condition);
             if (!where.ok()) {
                 parsed.error = About("bad condition", condition, where.error);
@@ -130,6 +122,7 @@ QueryArguments ParseQueryArguments(const std::vector<std::string>& arguments) {
         }
     }
 
+    std::vector<std::string> operands = reader.TakeOperands();
     if (messages && count) {
         parsed.error = "--messages and --count cannot be used together";
         return parsed;

@@ -208,6 +208,8 @@ TEST(QueryProgram, BadUsageAndUnreadableFilesExitWithTwo) {
          "",
          "bad condition 'PID-0=1': the field number starts at 1"},
         {{"PID-5", "a.hl7", "--where"}, 2, "", "--where needs PATH=VALUE"},
+        // After "--" an argument that looks like an option is the PATH.
+        {{"--", "-n", "a.hl7"}, 2, "", "bad path '-n'"},
         {{"--bogus", "PID-5", "a.hl7"}, 2, "", "unknown option '--bogus'"},
         {{"--messages", "--count", "a.hl7"}, 2, "", "cannot be used together"},
         {{"-n", "--count", "a.hl7"}, 2, "", "-n goes with a PATH"},

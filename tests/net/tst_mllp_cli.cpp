@@ -176,6 +176,8 @@ private slots:
             {{"send", refused, file}, "cannot connect to " + refused + ": Connection refused"},
             {{"listen"}, "no PORT given"},
             {{"listen", "--count", "0", "1"}, "bad --count '0'"},
+            {{"listen", "--count=0", "1"}, "bad --count '0'"},
+            {{"listen", "1", "--out"}, "--out needs a value"},
             {{"listen", "--max-bytes", "12Q", "1"}, "bad --max-bytes '12Q'"},
             {{"listen", "--tls-cert", file, "1"}, "--tls-cert and --tls-key go together"},
             {{"listen", "--bind", "nowhere", "0"}, "bad --bind 'nowhere'"},
