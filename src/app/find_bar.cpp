@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -15,14 +14,16 @@
 #include <QToolBar>
 
 #include "core/text_encoding.h"
+#include "editor/message_editor.h"
 #include "find/pattern.h"
 #include "find/replace_all.h"
 #include "find/search.h"
+#include "grouped_number.h"
 #include "match_highlights.h"
-#include "editor/message_editor.h"
 
 namespace core = segvane::core;
 namespace find = segvane::find;
+using segvane::app::GroupedNumber;
 using segvane::editor::MessageEditor;
 
 namespace {
@@ -33,10 +34,6 @@ constexpr core::Offset kLinesPerStep = 20000;
 // What is typed is looked for in the bytes of the editor's encoding.
 std::string ToBytes(const QString& text, core::TextEncoding encoding) {
     return core::EncodeTextLossily(text.toStdString(), encoding);
-}
-
-QString Grouped(core::Offset n) {
-    return QLocale(QLocale::English).toString(static_cast<qlonglong>(n));
 }
 
 }  // namespace
@@ -215,31 +212,32 @@ void FindBar::Select(core::Offset from, core::Offset to) {
     StartCounting();
 }
 
-void FindBar::Replace() {
-    if (!EnsurePattern()) return;
-    const std::string replacement = ToBytes(replacement_->text(), editor_->encoding());
+std::optional<std::string> FindBar::CheckedReplacement() {
+    if (!EnsurePattern()) return std::nullopt;
+    std::string replacement = ToBytes(replacement_->text(), editor_->encoding());
     std::string error;
     if (!pattern_->CheckReplacement(replacement, error)) {
         window_->statusBar()->showMessage(QString::fromStdString(error));
-        return;
+        return std::nullopt;
     }
+    return replacement;
+}
+
+void FindBar::Replace() {
+    const std::optional<std::string> replacement = CheckedReplacement();
+    if (!replacement) return;
     const core::MessageView& view = editor_->view();
     const find::MatchRange selected{view.SelStart(), view.SelStart() + view.SelLength()};
     editor_->applyEdit([&](core::MessageView& v) {
-        return find::ReplaceOne(v, *pattern_, selected, replacement);
+        return find::ReplaceOne(v, *pattern_, selected, *replacement);
     });
     FindNext();
 }
 
 void FindBar::ReplaceAllMatches() {
-    if (!EnsurePattern()) return;
-    const std::string replacement = ToBytes(replacement_->text(), editor_->encoding());
-    std::string error;
-    if (!pattern_->CheckReplacement(replacement, error)) {
-        window_->statusBar()->showMessage(QString::fromStdString(error));
-        return;
-    }
-    replaceAll_ = std::make_unique<find::ReplaceAll>(*pattern_, replacement);
+    const std::optional<std::string> replacement = CheckedReplacement();
+    if (!replacement) return;
+    replaceAll_ = std::make_unique<find::ReplaceAll>(*pattern_, *replacement);
     countedLines_ = 0;
     started_.start();
     work_->start();
@@ -259,8 +257,9 @@ void FindBar::GatherSome() {
     const core::Offset count = replace->Count();
     // The editor's textEdited counts the matches again.
     editor_->applyEdit([&](core::MessageView& v) { return count > 0 && replace->Apply(v); });
-    window_->statusBar()->showMessage(count == 1 ? tr("Replaced 1 match.")
-                                                 : tr("Replaced %1 matches.").arg(Grouped(count)));
+    window_->statusBar()->showMessage(count == 1
+                                          ? tr("Replaced 1 match.")
+                                          : tr("Replaced %1 matches.").arg(GroupedNumber(count)));
     StartCounting();
 }
 
@@ -323,9 +322,9 @@ void FindBar::ShowResult() {
     } else if (total_ == 0) {
         text = tr("No matches");
     } else if (currentFrom_ >= 0) {
-        text = tr("%1 of %2").arg(Grouped(before_ + 1), Grouped(total_));
+        text = tr("%1 of %2").arg(GroupedNumber(before_ + 1), GroupedNumber(total_));
     } else {
-        text = total_ == 1 ? tr("1 match") : tr("%1 matches").arg(Grouped(total_));
+        text = total_ == 1 ? tr("1 match") : tr("%1 matches").arg(GroupedNumber(total_));
     }
     if (!note_.isEmpty()) text = note_ + QStringLiteral(" ") + text;
     result_->setText(text);

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/types.h"
 
@@ -48,6 +50,9 @@ public:
 private:
     void OptionsChanged();
     bool EnsurePattern();
+    // The Replace box's text in the bytes of the editor's encoding; none, with the fault in the
+    // status bar, when the pattern is bad or the replacement does not go with it.
+    std::optional<std::string> CheckedReplacement();
     void Select(segvane::core::Offset from, segvane::core::Offset to);
     void StartCounting();
     void CountSome();

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QInputDialog>
 #include <QLabel>
-#include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,10 +10,12 @@
 #include <QTimer>
 
 #include "core/hl7_path.h"
-#include "find/elements.h"
 #include "editor/message_editor.h"
+#include "find/elements.h"
+#include "grouped_number.h"
 
 namespace core = segvane::core;
+using segvane::app::GroupedNumber;
 using segvane::editor::MessageEditor;
 
 namespace {
@@ -30,10 +31,6 @@ std::optional<QString> AskForTarget(QWidget* parent) {
                               QLineEdit::Normal, QString(), &ok);
     if (!ok) return std::nullopt;
     return text;
-}
-
-QString Grouped(core::Offset n) {
-    return QLocale(QLocale::English).toString(static_cast<qlonglong>(n));
 }
 
 }  // namespace
@@ -82,7 +79,7 @@ void MessageNavigation::GoTo(const QString& target) {
     if (isNumber) {
         if (number < 1 || number > view.LineCount()) {
             Tell(tr("There is no line %1: the file has %2 lines.")
-                     .arg(Grouped(number), Grouped(view.LineCount())));
+                     .arg(GroupedNumber(number), GroupedNumber(view.LineCount())));
             return;
         }
         const core::Offset start = view.LineStart(number - 1);
@@ -148,12 +145,13 @@ void MessageNavigation::ShowPlace() {
         place_->setText(view.LineCount() == 0 ? QString() : tr("Not in a message"));
         return;
     }
-    const QString message =
-        index_.Complete(view)
-            ? tr("Message %1 of %2").arg(Grouped(index_.NumberAt(line)), Grouped(index_.Count()))
-            : tr("Counting messages...");
-    place_->setText(tr("%1 · Segment %2 of %3")
-                        .arg(message, Grouped(place->segment), Grouped(place->segments)));
+    const QString message = index_.Complete(view) ? tr("Message %1 of %2")
+                                                        .arg(GroupedNumber(index_.NumberAt(line)),
+                                                             GroupedNumber(index_.Count()))
+                                                  : tr("Counting messages...");
+    place_->setText(
+        tr("%1 · Segment %2 of %3")
+            .arg(message, GroupedNumber(place->segment), GroupedNumber(place->segments)));
 }
 
 void MessageNavigation::CountSomeMessages() {

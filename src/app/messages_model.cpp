@@ -1,11 +1,11 @@
 #include "messages_model.h"
 
-#include <QLocale>
 #include <algorithm>
 
 #include "core/hl7_message.h"
 #include "core/text_encoding.h"
 #include "core/view_messages.h"
+#include "grouped_number.h"
 
 namespace core = segvane::core;
 
@@ -98,7 +98,7 @@ QVariant MessagesModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
     if (index.column() == 0) {
-        return QLocale(QLocale::English).toString(static_cast<qlonglong>(row.number));
+        return segvane::app::GroupedNumber(static_cast<qlonglong>(row.number));
     }
     const core::Message message(MessageBytes(row.line));
     const core::Path path = core::ParsePath(kColumns[index.column()]).path;
