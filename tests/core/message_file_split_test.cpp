@@ -11,6 +11,7 @@
 #include "faulty_file_system.h"
 #include "memory_file_system.h"
 #include "reference_split.h"
+#include "view_lines.h"
 
 namespace segvane::core {
 namespace {
@@ -26,9 +27,7 @@ Lines ReadInChunks(const std::string& file, const std::vector<std::size_t>& chun
     MessageView view;
     EXPECT_TRUE(ReadMessageFile("/file.hl7", view, {}, files).ok);
     view.Check();
-    Lines lines;
-    for (Offset i = 0; i < view.LineCount(); ++i) lines.emplace_back(view.Line(i));
-    return lines;
+    return LinesOf(view);
 }
 
 const std::string kCr = "\r", kLf = "\n";

@@ -9,6 +9,7 @@
 
 #include "core/characters.h"
 #include "core/message_view.h"
+#include "view_lines.h"
 
 namespace segvane::core {
 namespace {
@@ -22,16 +23,9 @@ const std::vector<Offset> kStarts = {0, 1, 3, 6, 10, 11, 14, 15};
 const std::vector<Offset> kCells = {0, 1, 2, 3, 5, 6, 8, 9};
 
 MessageView Utf8View(const Lines& lines) {
-    MessageView view;
-    for (const std::string& line : lines) view.AppendLine(line);
+    MessageView view = ViewOf(lines);
     view.SetEncoding(TextEncoding::Utf8);
     return view;
-}
-
-Lines LinesOf(const MessageView& view) {
-    Lines lines;
-    for (Offset i = 0; i < view.LineCount(); ++i) lines.emplace_back(view.Line(i));
-    return lines;
 }
 
 TEST(MessageViewCells, TheCaretStepsOverWholeCharacters) {

@@ -5,23 +5,12 @@
 #include <vector>
 
 #include "core/message_view.h"
+#include "view_lines.h"
 
 namespace segvane::core {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-MessageView ViewOf(const Lines& lines) {
-    MessageView view;
-    for (const auto& line : lines) view.AppendLine(line);
-    return view;
-}
-
-Lines LinesOf(const MessageView& view) {
-    Lines lines;
-    for (Offset i = 0; i < view.LineCount(); ++i) lines.emplace_back(view.Line(i));
-    return lines;
-}
 
 // Each case starts from three segments as a file of CR-ended segments loads: "ab\r", "\r", "de"
 // (offsets: a 0, b 1, CR 2, line end 3, break 3-4; CR 5, line end 6, break 6-7; d 8, e 9, end 10)

@@ -4,24 +4,13 @@
 #include <vector>
 
 #include "core/message_view.h"
+#include "view_lines.h"
 
 namespace segvane::core {
 namespace {
 
 using Lines = std::vector<std::string>;
 using Patch = MessageView::Patch;
-
-MessageView ViewOf(const Lines& lines) {
-    MessageView view;
-    for (const auto& line : lines) view.AppendLine(line);
-    return view;
-}
-
-Lines LinesOf(const MessageView& view) {
-    Lines lines;
-    for (Offset i = 0; i < view.LineCount(); ++i) lines.emplace_back(view.Line(i));
-    return lines;
-}
 
 // Lines "ab|cd\r" (offsets 0-5, break 6-7), "x|ab\r\n" (8-13, break 14-15), "ab" (16-17).
 const Lines kBefore = {"ab|cd\r", "x|ab\r\n", "ab"};

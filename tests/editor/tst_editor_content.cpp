@@ -10,19 +10,15 @@
 #include <functional>
 
 #include "editor_test_support.h"
+#include "view_lines.h"
 
 using namespace segvane::editor;
 using namespace segvane::editor::testing;
+using segvane::core::ViewOf;
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-segvane::core::MessageView ViewOf(const Lines& lines) {
-    segvane::core::MessageView view;
-    for (const std::string& line : lines) view.AppendLine(line);
-    return view;
-}
 
 // The values the modification signal carried, in order.
 QList<bool> Reported(const QSignalSpy& spy) {

@@ -5,33 +5,15 @@
 
 #include "find/pattern.h"
 #include "find/replace_all.h"
+#include "test_options.h"
+#include "view_lines.h"
 
 namespace segvane::find {
 namespace {
 
+using core::LinesOf;
+using core::ViewOf;
 using Lines = std::vector<std::string>;
-
-core::MessageView ViewOf(const Lines& lines) {
-    core::MessageView view;
-    for (const auto& line : lines) view.AppendLine(line);
-    return view;
-}
-
-Lines LinesOf(const core::MessageView& view) {
-    Lines lines;
-    for (core::Offset i = 0; i < view.LineCount(); ++i) lines.emplace_back(view.Line(i));
-    return lines;
-}
-
-FindOptions Options(std::string text, bool matchCase, bool regex = false,
-                    std::string inField = {}) {
-    FindOptions options;
-    options.text = std::move(text);
-    options.matchCase = matchCase;
-    options.regex = regex;
-    options.inField = std::move(inField);
-    return options;
-}
 
 const Lines kBefore = {"MSH|^~\\&|A|B\r\n", "PID|1||Doe^John\r\n", "OBX|1|ST|doe||DOE doe\r",
                        "OBX|2|ST"};

@@ -5,17 +5,14 @@
 
 #include "find/pattern.h"
 #include "find/search.h"
+#include "test_options.h"
+#include "view_lines.h"
 
 namespace segvane::find {
 namespace {
 
 using core::Offset;
-
-core::MessageView ViewOf(const std::vector<std::string>& lines) {
-    core::MessageView view;
-    for (const auto& line : lines) view.AppendLine(line);
-    return view;
-}
+using core::ViewOf;
 
 // Two messages, the second with its own delimiters (# $ % * @), a blank segment and CR LF ends.
 const std::vector<std::string> kLines = {
@@ -28,16 +25,6 @@ const std::vector<std::string> kLines = {
     "\r\n",
     "OBX#1#ST#z##gamma alpha$Alpha",
 };
-
-FindOptions Options(std::string text, bool matchCase, bool regex = false,
-                    std::string inField = {}) {
-    FindOptions options;
-    options.text = std::move(text);
-    options.matchCase = matchCase;
-    options.regex = regex;
-    options.inField = std::move(inField);
-    return options;
-}
 
 // Every match as "line:text".
 std::vector<std::string> AllMatches(const core::MessageView& view, const FindOptions& options) {
