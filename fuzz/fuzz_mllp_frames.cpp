@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/mllp_framing.h"
+#include "mllp_decoded.h"
 
 using namespace segvane::core;
 
@@ -19,22 +20,8 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-struct Decoded {
-    std::vector<std::string> frames;
-    std::uint64_t skipped = 0;
-    std::uint64_t refused = 0;
-    bool inFrame = false;
-    std::size_t pending = 0;
-    bool operator==(const Decoded&) const = default;
-};
-
-Decoded Finish(const MllpDecoder& decoder, std::vector<std::string> frames) {
-    return {std::move(frames), decoder.SkippedBytes(), decoder.RefusedFrames(), decoder.InFrame(),
-            decoder.PendingBytes()};
-}
-
-Decoded DecodeInPieces(const std::string& bytes, std::size_t limit,
-                       const std::vector<std::size_t>& sizes) {
+MllpDecoded DecodeInPieces(const std::string& bytes, std::size_t limit,
+                           const std::vector<std::size_t>& sizes) {
     MllpDecoder decoder(limit);
     std::vector<std::string> frames;
     std::size_t at = 0;
@@ -51,12 +38,12 @@ Decoded DecodeInPieces(const std::string& bytes, std::size_t limit,
             piece.remove_prefix(result.consumed);
         }
     }
-    return Finish(decoder, std::move(frames));
+    return DecodedBy(decoder, std::move(frames));
 }
 
 // The framing rules one byte at a time.
-Decoded Reference(const std::string& bytes, std::size_t limit) {
-    Decoded out;
+MllpDecoded Reference(const std::string& bytes, std::size_t limit) {
+    MllpDecoded out;
     enum { Outside, Inside, Refusing, AfterEnd } state = Outside;
     std::string frame;
     for (const char byte : bytes) {
@@ -101,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::size_t& piece : sizes) piece = input.ConsumeIntegralInRange<std::size_t>(1, 300);
     const std::string bytes = input.ConsumeRemainingBytesAsString();
 
-    const Decoded whole = DecodeInPieces(bytes, limit, {});
+    const MllpDecoded whole = DecodeInPieces(bytes, limit, {});
     Require(DecodeInPieces(bytes, limit, sizes) == whole);
     Require(DecodeInPieces(bytes, limit, {1}) == whole);
     Require(Reference(bytes, limit) == whole);
@@ -112,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(frame.find_first_of("\v\x1c") == std::string::npos);
         AppendMllpFrame(again, frame);
     }
-    const Decoded round = DecodeInPieces(again, limit, sizes);
+    const MllpDecoded round = DecodeInPieces(again, limit, sizes);
     Require(round.frames == whole.frames && round.skipped == 0 && !round.inFrame);
     return 0;
 }

@@ -5,38 +5,27 @@
 #include <string>
 #include <vector>
 
+#include "mllp_decoded.h"
+
 namespace segvane::core {
 namespace {
-
-struct Decoded {
-    std::vector<std::string> frames;
-    std::uint64_t skipped = 0;
-    std::uint64_t refused = 0;
-    bool inFrame = false;
-    std::size_t pending = 0;
-    bool operator==(const Decoded&) const = default;
-};
 
 void FeedAll(MllpDecoder& decoder, std::string_view bytes, std::vector<std::string>& frames) {
     while (!bytes.empty()) bytes.remove_prefix(decoder.Feed(bytes, frames).consumed);
 }
 
 // Feeds the bytes cut after every position whose bit is set in cuts.
-Decoded DecodeInPieces(const std::string& bytes, std::size_t maxFrame, std::uint64_t cuts) {
+MllpDecoded DecodeInPieces(const std::string& bytes, std::size_t maxFrame, std::uint64_t cuts) {
     MllpDecoder decoder(maxFrame);
-    Decoded out;
+    std::vector<std::string> frames;
     std::size_t from = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i + 1 == bytes.size() || (cuts >> i & 1) != 0) {
-            FeedAll(decoder, std::string_view(bytes).substr(from, i + 1 - from), out.frames);
+            FeedAll(decoder, std::string_view(bytes).substr(from, i + 1 - from), frames);
             from = i + 1;
         }
     }
-    out.skipped = decoder.SkippedBytes();
-    out.refused = decoder.RefusedFrames();
-    out.inFrame = decoder.InFrame();
-    out.pending = decoder.PendingBytes();
-    return out;
+    return DecodedBy(decoder, std::move(frames));
 }
 
 TEST(MllpFramingTest, FramerWrapsTheMessage) {
@@ -51,7 +40,7 @@ TEST(MllpFramingTest, EveryChunkingDecodesAlike) {
         const char* name;
         std::string bytes;
         std::size_t maxFrame;
-        Decoded want;
+        MllpDecoded want;
     };
     const std::size_t big = kDefaultMllpMaxFrameBytes;
     const std::vector<Case> cases = {
