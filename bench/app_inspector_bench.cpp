@@ -32,6 +32,7 @@ namespace {
 using segvane::bench::BatchSegments;
 using segvane::bench::CpuSeconds;
 using segvane::bench::HugeSegmentBytes;
+using segvane::bench::TimeCpu;
 constexpr std::size_t kMessageSegments = 100;
 
 // Messages of 100 segments: an MSH, a PID, then OBX segments, each line ending in CR.
@@ -126,14 +127,12 @@ void BM_CaretStructure_Core(benchmark::State& state) {
     for (auto _ : state) {
         const core::Offset caret = second ? carets.b : carets.a;
         second = !second;
-        const double start = CpuSeconds();
-        const auto message = core::ViewMessage::Around(view, view.LineOfOffset(caret));
-        const core::Message structure(message->Bytes());
-        const core::Location location = structure.At(message->ByteOf(caret));
-        found += location.level != core::Level::Segment ? 1 : 0;
-        const double seconds = CpuSeconds() - start;
-        state.SetIterationTime(seconds);
-        total += seconds;
+        total += TimeCpu(state, [&] {
+            const auto message = core::ViewMessage::Around(view, view.LineOfOffset(caret));
+            const core::Message structure(message->Bytes());
+            const core::Location location = structure.At(message->ByteOf(caret));
+            found += location.level != core::Level::Segment ? 1 : 0;
+        });
     }
     benchmark::DoNotOptimize(found);
     CoreSeconds(scenario) = total / static_cast<double>(state.iterations());
@@ -189,12 +188,10 @@ void BM_Type(benchmark::State& state) {
     QApplication::processEvents();
     double total = 0;
     for (auto _ : state) {
-        const double start = CpuSeconds();
-        TypeCharacter(editor);
-        QApplication::processEvents();
-        const double seconds = CpuSeconds() - start;
-        state.SetIterationTime(seconds);
-        total += seconds;
+        total += TimeCpu(state, [&] {
+            TypeCharacter(editor);
+            QApplication::processEvents();
+        });
     }
     const double mean = total / static_cast<double>(state.iterations());
     if (!dockShown) HiddenTypeSeconds() = mean;

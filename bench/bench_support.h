@@ -31,6 +31,17 @@ inline double CpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// One iteration of a manually timed benchmark: runs `work`, timed by the process's CPU clock, and
+// sets the iteration's time. Returns its seconds.
+template <typename Work>
+double TimeCpu(benchmark::State& state, Work&& work) {
+    const double start = CpuSeconds();
+    work();
+    const double seconds = CpuSeconds() - start;
+    state.SetIterationTime(seconds);
+    return seconds;
+}
+
 // The bytes of memory the process has resident; 0 when /proc does not tell.
 inline double ResidentBytes() {
     long pages = 0;

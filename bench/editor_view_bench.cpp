@@ -31,6 +31,7 @@ using segvane::bench::CpuSeconds;
 using segvane::bench::HugeSegmentBytes;
 using segvane::bench::Quick;
 using segvane::bench::ResidentBytes;
+using segvane::bench::TimeCpu;
 
 constexpr QSize kWindowSize(800, 600);
 
@@ -104,13 +105,11 @@ void BM_Load_QPlainTextEdit(benchmark::State& state) {
     for (auto _ : state) {
         auto edit = ShownPlainTextEdit();
         const double before = ResidentBytes();
-        const double start = CpuSeconds();
-        edit->setPlainText(text);
-        edit->viewport()->repaint();
-        const double seconds = CpuSeconds() - start;
+        total += TimeCpu(state, [&] {
+            edit->setPlainText(text);
+            edit->viewport()->repaint();
+        });
         rss = ResidentBytes() - before;
-        state.SetIterationTime(seconds);
-        total += seconds;
     }
     PlainLoadSeconds() = total / static_cast<double>(state.iterations());
     state.counters["rss_ratio"] = rss / TextBytes();
@@ -163,12 +162,10 @@ void BM_Type_QPlainTextEdit(benchmark::State& state) {
     edit->viewport()->repaint();
     double total = 0;
     for (auto _ : state) {
-        const double start = CpuSeconds();
-        TypeCharacter(edit.get());
-        edit->viewport()->repaint();
-        const double seconds = CpuSeconds() - start;
-        state.SetIterationTime(seconds);
-        total += seconds;
+        total += TimeCpu(state, [&] {
+            TypeCharacter(edit.get());
+            edit->viewport()->repaint();
+        });
     }
     PlainTypeSeconds() = total / static_cast<double>(state.iterations());
 }
@@ -181,12 +178,10 @@ void BM_Type_MessageEditor(benchmark::State& state) {
     editor->viewport()->repaint();
     double total = 0;
     for (auto _ : state) {
-        const double start = CpuSeconds();
-        TypeCharacter(editor.get());
-        editor->viewport()->repaint();
-        const double seconds = CpuSeconds() - start;
-        state.SetIterationTime(seconds);
-        total += seconds;
+        total += TimeCpu(state, [&] {
+            TypeCharacter(editor.get());
+            editor->viewport()->repaint();
+        });
     }
     if (editor->view().LineLength(0) !=
         static_cast<std::int64_t>(segment.size() + state.iterations())) {
@@ -237,12 +232,10 @@ void BM_TypeUtf8_QPlainTextEdit(benchmark::State& state) {
     edit->viewport()->repaint();
     double total = 0;
     for (auto _ : state) {
-        const double start = CpuSeconds();
-        TypeUmlaut(edit.get());
-        edit->viewport()->repaint();
-        const double seconds = CpuSeconds() - start;
-        state.SetIterationTime(seconds);
-        total += seconds;
+        total += TimeCpu(state, [&] {
+            TypeUmlaut(edit.get());
+            edit->viewport()->repaint();
+        });
     }
     PlainTypeUtf8Seconds() = total / static_cast<double>(state.iterations());
 }
@@ -258,12 +251,10 @@ void BM_TypeUtf8_MessageEditor(benchmark::State& state, segvane::core::TextEncod
     editor->viewport()->repaint();
     double total = 0;
     for (auto _ : state) {
-        const double start = CpuSeconds();
-        TypeUmlaut(editor.get());
-        editor->viewport()->repaint();
-        const double seconds = CpuSeconds() - start;
-        state.SetIterationTime(seconds);
-        total += seconds;
+        total += TimeCpu(state, [&] {
+            TypeUmlaut(editor.get());
+            editor->viewport()->repaint();
+        });
     }
     const std::int64_t typed = encoding == segvane::core::TextEncoding::Utf8 ? 2 : 1;
     if (editor->view().LineLength(0) !=
