@@ -59,10 +59,6 @@ class TestBadInput : public QObject {
 
     QTemporaryDir dir_;
 
-    QString Fixture(const char* name, const QByteArray& bytes) {
-        return WriteFixture(dir_, name, bytes);
-    }
-
     static void SaveThroughMenu(TForm1& form) { ChooseMenuItem(form, Qt::Key_F, Qt::Key_S); }
 
     static void ExpectSaveFailed(TForm1& form, const QString& path, const QString& reason) {
@@ -80,7 +76,7 @@ private slots:
     }
 
     void openWithoutReadPermissionDependsOnWhoReads() {
-        const QString path = Fixture("noread.hl7", kCrFile);
+        const QString path = WriteFixture(dir_, "noread.hl7", kCrFile);
         QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
         // The superuser reads it all the same; anyone else is turned away.
         const bool readable = QFile(path).open(QIODevice::ReadOnly);
@@ -104,7 +100,7 @@ private slots:
     }
     void binaryFileKeepsEveryByte() {
         QFETCH(QByteArray, file);
-        const QString path = Fixture("binary.bin", file);
+        const QString path = WriteFixture(dir_, "binary.bin", file);
         auto form = OpenThroughDialog(path);
         QVERIFY(StatusText(*form).isEmpty());
         QCOMPARE(Lines(*form).join(), file);
@@ -118,7 +114,7 @@ private slots:
         file += QByteArray("JVBERi0xLjQKJcfsj6IKNSAwIG9iago8PC9MZW5ndGggNiAwIFIvRmlsdGVy")
                     .repeated(50 * 1024 * 1024 / 60);
         file += "|F";
-        const QString path = Fixture("huge.hl7", file);
+        const QString path = WriteFixture(dir_, "huge.hl7", file);
         auto form = OpenThroughDialog(path);
         QVERIFY(StatusText(*form).isEmpty());
         const segvane::core::MessageView& view = form->Memo1()->view();
@@ -152,7 +148,7 @@ private slots:
     void fileOfOnlyTerminators() {
         QFETCH(QByteArray, file);
         QFETCH(QList<QByteArray>, lines);
-        const QString path = Fixture("terminators.hl7", file);
+        const QString path = WriteFixture(dir_, "terminators.hl7", file);
         auto form = OpenThroughDialog(path);
         QVERIFY(StatusText(*form).isEmpty());
         QCOMPARE(Lines(*form), lines);
@@ -244,7 +240,7 @@ private slots:
     void saveThatRunsOutOfRoomLeavesTheFileIntact() {
         // A file size limit makes the system refuse the writes part way, as a full disk would.
         const QByteArray file = QByteArray("OBX|1|TX|").repeated(20000) + '\r';
-        const QString path = Fixture("room.hl7", file);
+        const QString path = WriteFixture(dir_, "room.hl7", file);
         auto form = OpenThroughDialog(path);
         Edit(*form);
         rlimit previous{};

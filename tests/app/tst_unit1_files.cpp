@@ -30,10 +30,6 @@ class TestUnit1Files : public QObject {
 
     QTemporaryDir dir_;
 
-    QString Fixture(const char* name, const QByteArray& bytes) {
-        return WriteFixture(dir_, name, bytes);
-    }
-
 private slots:
     void startUpWithoutArguments() {
         auto form = StartForm();
@@ -50,14 +46,14 @@ private slots:
     }
 
     void startUpWithOneArgumentLoadsIt() {
-        const QString path = Fixture("start.hl7", kCrFile);
+        const QString path = WriteFixture(dir_, "start.hl7", kCrFile);
         auto form = StartForm({path});
         QCOMPARE(Caption(*form), QStringLiteral("Segvane - ") + path);
         QCOMPARE(Lines(*form), (QList<QByteArray>{"A|1\r", "B|2\r", "C|3\r"}));
     }
 
     void startUpWithRelativeArgumentKeepsItInTheCaption() {
-        Fixture("relative.hl7", kCrFile);
+        WriteFixture(dir_, "relative.hl7", kCrFile);
         const QString previous = QDir::currentPath();
         QDir::setCurrent(dir_.path());
         auto form = StartForm({QStringLiteral("relative.hl7")});
@@ -67,7 +63,7 @@ private slots:
     }
 
     void startUpWithTwoArgumentsLoadsNothing() {
-        const QString path = Fixture("two.hl7", kCrFile);
+        const QString path = WriteFixture(dir_, "two.hl7", kCrFile);
         auto form = StartForm({path, path});
         QCOMPARE(Caption(*form), QStringLiteral("Segvane"));
         QCOMPARE(form->Memo1()->view().LineCount(), 0);
@@ -102,7 +98,7 @@ private slots:
     void openShowsOneSegmentPerLine() {
         QFETCH(QByteArray, file);
         QFETCH(QList<QByteArray>, lines);
-        const QString path = Fixture("open.hl7", file);
+        const QString path = WriteFixture(dir_, "open.hl7", file);
         auto form = OpenThroughDialog(path);
         QCOMPARE(Lines(*form), lines);
         QCOMPARE(Caption(*form), QStringLiteral("Segvane - ") + path);
@@ -129,7 +125,7 @@ private slots:
     }
     void openOfWhatCannotBeReadSaysSo() {
         QFETCH(QString, path);
-        auto form = StartForm({Fixture("before.hl7", kCrFile)});
+        auto form = StartForm({WriteFixture(dir_, "before.hl7", kCrFile)});
         AnswerOpenDialog(*form, path);
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
         QCOMPARE(form->Memo1()->view().LineCount(), 0);
@@ -141,7 +137,7 @@ private slots:
         QVERIFY2(!reason.contains(path), qPrintable(reason));  // the name is not repeated
 
         // The next good file takes the message away with the failure.
-        AnswerOpenDialog(*form, Fixture("after.hl7", kCrFile));
+        AnswerOpenDialog(*form, WriteFixture(dir_, "after.hl7", kCrFile));
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
         QCOMPARE(form->Memo1()->view().LineCount(), 3);
         QVERIFY2(StatusText(*form).isEmpty(), qPrintable(StatusText(*form)));
@@ -150,7 +146,7 @@ private slots:
     void openWithAReadErrorKeepsWhatWasReadAndSaysSo() {
         // The disk fails in the middle of the third segment; the second line waits for bytes
         // after its terminator, as splitting does at the end of a file.
-        const QString path = Fixture("failing.hl7", "A|1\rB|2\rC|3|x\rD|4\r");
+        const QString path = WriteFixture(dir_, "failing.hl7", "A|1\rB|2\rC|3|x\rD|4\r");
         segvane::core::FaultyFileSystem failing(segvane::core::SystemFileSystem());
         failing.readErrorAfter = 10;
         auto form = StartForm();
@@ -177,7 +173,7 @@ private slots:
     }
 
     void openCancelledChangesNothing() {
-        const QString first = Fixture("first.hl7", kCrFile);
+        const QString first = WriteFixture(dir_, "first.hl7", kCrFile);
         auto form = OpenThroughDialog(first);
         QString offeredLast;
         form->SetOpenDialog([&offeredLast](QWidget*, const QString& last) {
@@ -195,7 +191,7 @@ private slots:
     }
 
     void saveAsSaysFeatureNotAvailable() {
-        const QString path = Fixture("saveas.hl7", kCrFile);
+        const QString path = WriteFixture(dir_, "saveas.hl7", kCrFile);
         auto form = OpenThroughDialog(path);
         bool shown = false;
         OnNextModal([&shown](QWidget* modal) {
@@ -227,9 +223,9 @@ private slots:
     }
 
     void saveRightAfterOpenGivesTheFileBack() {
-        const QString path =
-            Fixture("batch.hl7",
-                    ReadBytes(QStringLiteral(SEGVANE_SOURCE_DIR "/examples/adt-oru-batch.hl7")));
+        const QString path = WriteFixture(
+            dir_, "batch.hl7",
+            ReadBytes(QStringLiteral(SEGVANE_SOURCE_DIR "/examples/adt-oru-batch.hl7")));
         const QByteArray before = ReadBytes(path);
         QVERIFY(before.size() > 1000);
         auto form = OpenThroughDialog(path);
@@ -242,7 +238,7 @@ private slots:
 
     // What is shown is what is saved: Enter ends the segment with the file's terminator.
     void enterInsideALineSplitsTheSegment() {
-        const QString path = Fixture("enter.hl7", kCrFile);
+        const QString path = WriteFixture(dir_, "enter.hl7", kCrFile);
         auto form = OpenThroughDialog(path);
         QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClick(form->Memo1(), Qt::Key_Right);
@@ -253,7 +249,7 @@ private slots:
     }
 
     void deletingATerminatorJoinsTwoSegments() {
-        const QString path = Fixture("join.hl7", kCrFile);
+        const QString path = WriteFixture(dir_, "join.hl7", kCrFile);
         auto form = OpenThroughDialog(path);
         QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClick(form->Memo1(), Qt::Key_End);
@@ -263,7 +259,7 @@ private slots:
     }
 
     void typedMarkerCharacterIsData() {
-        const QString path = Fixture("typed.hl7", kCrFile);
+        const QString path = WriteFixture(dir_, "typed.hl7", kCrFile);
         auto form = OpenThroughDialog(path);
         QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClick(form->Memo1(), Qt::Key_Right);
@@ -273,7 +269,7 @@ private slots:
     }
 
     void savingAnEmptyEditorEmptiesTheFile() {
-        const QString path = Fixture("empty.hl7", kCrFile);
+        const QString path = WriteFixture(dir_, "empty.hl7", kCrFile);
         auto form = OpenThroughDialog(path);
         QTest::keyClick(form->Memo1(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(form->Memo1(), Qt::Key_Delete);
@@ -312,7 +308,7 @@ private slots:
         QFETCH(QString, call);
         QFETCH(int, error);
         QFETCH(QString, reason);
-        const QString path = Fixture("fault.hl7", kCrFile);
+        const QString path = WriteFixture(dir_, "fault.hl7", kCrFile);
         segvane::core::FaultyFileSystem failing(segvane::core::SystemFileSystem());
         failing.refuse = [&](std::string_view name, const std::string&) {
             return name == call.toStdString() ? error : 0;
@@ -334,7 +330,7 @@ private slots:
 
     void saveThatFailsWritingIntoTheFileNamesTheCopyOfItsOldContents() {
         // A file with a second name is written in place, after a copy beside it.
-        const QString path = Fixture("linked.hl7", kCrFile);
+        const QString path = WriteFixture(dir_, "linked.hl7", kCrFile);
         QCOMPARE(::link(QFile::encodeName(path).constData(),
                         QFile::encodeName(dir_.filePath(QStringLiteral("second.hl7"))).constData()),
                  0);
@@ -360,7 +356,7 @@ private slots:
     }
 
     void saveToAReadOnlyFileLeavesItIntact() {
-        const QString path = Fixture("readonly.hl7", kCrFile);
+        const QString path = WriteFixture(dir_, "readonly.hl7", kCrFile);
         auto form = OpenThroughDialog(path);
         QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClicks(form->Memo1(), QStringLiteral("ZZZ"));

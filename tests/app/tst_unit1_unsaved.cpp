@@ -86,13 +86,9 @@ class TestUnit1Unsaved : public QObject {
 
     QTemporaryDir dir_;
 
-    QString Fixture(const char* name, const QByteArray& bytes) {
-        return WriteFixture(dir_, name, bytes);
-    }
-
 private slots:
     void modifiedMarkFollowsEditsUndoAndSave() {
-        const QString path = Fixture("mark.hl7", kCrFile);
+        const QString path = WriteFixture(dir_, "mark.hl7", kCrFile);
         auto form = OpenThroughDialog(path);
         const QString caption = QStringLiteral("Segvane - ") + path;
         QCOMPARE(Caption(*form), caption);
@@ -138,8 +134,8 @@ private slots:
         QFETCH(Way, way);
         QFETCH(bool, edited);
         QFETCH(QMessageBox::StandardButton, answer);
-        const QString path = Fixture("edited.hl7", kCrFile);
-        const QString other = Fixture("other.hl7", kOtherFile);
+        const QString path = WriteFixture(dir_, "edited.hl7", kCrFile);
+        const QString other = WriteFixture(dir_, "other.hl7", kOtherFile);
         auto form = OpenThroughDialog(path);
         if (edited) QTest::keyClicks(form->Memo1(), QStringLiteral("ZZ"));
         const QList<QByteArray> before = Lines(*form);
@@ -230,9 +226,9 @@ private slots:
         };
         const QString saved = QStringLiteral("Saved %1");
         QTest::newRow("command line")
-            << Fixture("cmdline.hl7", kCrFile) << commandLine << "ZZ" + kCrFile << saved;
-        QTest::newRow("dropped") << Fixture("dropped.hl7", kCrFile) << drop << "ZZ" + kCrFile
-                                 << saved;
+            << WriteFixture(dir_, "cmdline.hl7", kCrFile) << commandLine << "ZZ" + kCrFile << saved;
+        QTest::newRow("dropped") << WriteFixture(dir_, "dropped.hl7", kCrFile) << drop
+                                 << "ZZ" + kCrFile << saved;
         QTest::newRow("no such file")
             << dir_.filePath(QStringLiteral("new.hl7")) << commandLine << QByteArray("ZZ") << saved;
         QTest::newRow("no such file, from the dialog")
@@ -292,7 +288,7 @@ private slots:
 
     // After Load ASCII Codes, Save asks before the listing goes over the file, once.
     void listingIsWrittenOverTheFileOnlyWhenAgreed() {
-        const QString path = Fixture("listing.hl7", kCrFile);
+        const QString path = WriteFixture(dir_, "listing.hl7", kCrFile);
         auto form = OpenThroughDialog(path);
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_L);
         const auto answers = AnswerQuestions(*form, {QMessageBox::Cancel, QMessageBox::Save});
@@ -313,11 +309,11 @@ private slots:
 
     // After a load the caret stands where the view shows the text: at its start.
     void firstKeyAfterALoadLandsAtTheStart() {
-        const QString path = Fixture("caret.hl7", kCrFile);
+        const QString path = WriteFixture(dir_, "caret.hl7", kCrFile);
         auto form = StartForm({path});
         QTest::keyClicks(form->Memo1(), QStringLiteral("Z"));
         QCOMPARE(Lines(*form).first(), QByteArray("ZA|1\r"));
-        const QString other = Fixture("caret2.hl7", kOtherFile);
+        const QString other = WriteFixture(dir_, "caret2.hl7", kOtherFile);
         AnswerQuestions(*form, {QMessageBox::Discard});
         DropFile(*form, other);
         QTest::keyClicks(form->Memo1(), QStringLiteral("Z"));
