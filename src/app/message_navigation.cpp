@@ -11,8 +11,8 @@
 #include <QTimer>
 
 #include "core/hl7_path.h"
-#include "find/elements.h"
 #include "editor/message_editor.h"
+#include "find/elements.h"
 
 namespace core = segvane::core;
 using segvane::editor::MessageEditor;
@@ -108,8 +108,8 @@ void MessageNavigation::GoTo(const QString& target) {
 
 void MessageNavigation::NextMessage() {
     const core::MessageView& view = editor_->view();
-    if (const auto line = core::NextMessageLine(view, view.LineOfOffset(view.Caret()))) {
-        SelectAndShow(view.LineStart(*line), view.LineStart(*line));
+    if (const auto start = core::NextMessage(view, view.Caret())) {
+        SelectAndShow(*start, *start);
     } else {
         Tell(tr("No message after this one."));
     }
@@ -117,8 +117,8 @@ void MessageNavigation::NextMessage() {
 
 void MessageNavigation::PreviousMessage() {
     const core::MessageView& view = editor_->view();
-    if (const auto line = core::PreviousMessageLine(view, view.Caret())) {
-        SelectAndShow(view.LineStart(*line), view.LineStart(*line));
+    if (const auto start = core::PreviousMessage(view, view.Caret())) {
+        SelectAndShow(*start, *start);
     } else {
         Tell(tr("No message before this one."));
     }
@@ -142,16 +142,15 @@ void MessageNavigation::ShowPlace() {
         indexedEnd_ = view.TextEnd();
         counting_->start();
     }
-    const core::Offset line = view.LineOfOffset(view.Caret());
-    const auto place = core::SegmentPlaceOf(view, line);
+    const auto place = core::SegmentPlaceOf(view, view.Caret());
     if (!place) {
         place_->setText(view.LineCount() == 0 ? QString() : tr("Not in a message"));
         return;
     }
-    const QString message =
-        index_.Complete(view)
-            ? tr("Message %1 of %2").arg(Grouped(index_.NumberAt(line)), Grouped(index_.Count()))
-            : tr("Counting messages...");
+    const QString message = index_.Complete(view) ? tr("Message %1 of %2")
+                                                        .arg(Grouped(index_.NumberAt(view.Caret())),
+                                                             Grouped(index_.Count()))
+                                                  : tr("Counting messages...");
     place_->setText(tr("%1 · Segment %2 of %3")
                         .arg(message, Grouped(place->segment), Grouped(place->segments)));
 }

@@ -12,9 +12,9 @@ bool ForEachSelectedElement(
     const std::function<bool(Offset line, std::string_view text, const core::Element&)>& f) {
     endLine = std::min(endLine, view.LineCount());
     core::Delimiters delimiters;
-    const std::optional<Offset> start = core::MessageStartLine(view, firstLine);
+    const std::optional<Offset> start = core::MessageStart(view, view.LineStart(firstLine));
     std::uint32_t occurrence = 0;
-    for (Offset line = start.value_or(firstLine); line < endLine; ++line) {
+    for (Offset line = start ? view.LineOfOffset(*start) : firstLine; line < endLine; ++line) {
         const std::string_view text = core::WithoutTerminator(view.Line(line));
         const core::LineKind kind = core::KindOfViewLine(view, line);
         if (kind != core::LineKind::Other) {
