@@ -9,16 +9,13 @@
 namespace segvane::core {
 namespace {
 
-// The segments of a line of the view, in order (see the header). Calls f(column, text) with the
-// segment's column and its bytes without terminator, as long as f returns true; returns false
-// when f stopped it.
+// The segments of a line of the view (see the header) from the one that starts at column `from`
+// on, in order. Calls f(column, text) with the segment's column and its bytes without
+// terminator, as long as f returns true; returns false when f stopped it.
 template <typename F>
-bool ForEachSegmentOfLine(std::string_view line, F&& f) {
+bool ForEachSegmentOfLine(std::string_view line, std::size_t from, F&& f) {
     const std::string_view body = WithoutTerminator(line);
-    const char* const end = body.data() + body.size();
-    // Most lines hold one segment: one search tells.
-    if (FindLineBreak(body.data(), end) == end) return f(Offset{0}, body);
-    for (std::size_t from = 0;;) {
+    for (;;) {
         const LineSpan segment = LineAt(body, from);
         if (!f(static_cast<Offset>(from), body.substr(from, segment.end - from))) return false;
         if (segment.next >= body.size()) return true;
@@ -26,35 +23,21 @@ bool ForEachSegmentOfLine(std::string_view line, F&& f) {
     }
 }
 
-// The segments of a line from the one holding `column` back to the first, with the same cut and
-// the same callback. A column in the line's terminator belongs to its last segment.
+// The same from the segment that starts at offset `first` to the end of the view, with each
+// segment's start as a view offset.
 template <typename F>
-bool ForEachSegmentOfLineBackward(std::string_view line, Offset column, F&& f) {
-    const std::size_t body = WithoutTerminator(line).size();
-    std::size_t from = LineStartAround(line, std::min(static_cast<std::size_t>(column), body));
-    for (;;) {
-        if (!f(static_cast<Offset>(from), line.substr(from, LineAt(line, from).end - from))) {
-            return false;
-        }
-        if (from == 0) return true;
-        from = LineStartAround(line, from - 1);
-    }
-}
-
-// The same for lines first..end-1 of the view, with each segment's start as a view offset.
-template <typename F>
-bool ForEachSegmentOfLines(const MessageView& view, Offset first, Offset end, F&& f) {
-    first = std::max<Offset>(first, 0);
-    end = std::min(end, view.LineCount());
-    // A line break takes two offsets: the next line starts after them.
-    for (Offset line = first, start = view.LineStart(first); line < end; ++line) {
+void ForEachSegmentFrom(const MessageView& view, Offset first, F&& f) {
+    Offset line = view.LineOfOffset(first);
+    Offset start = view.LineStart(line);
+    for (auto from = static_cast<std::size_t>(first - start); line < view.LineCount();
+         ++line, from = 0) {
         const std::string_view bytes = view.Line(line);
         const bool more = ForEachSegmentOfLine(
-            bytes, [&](Offset column, std::string_view text) { return f(start + column, text); });
-        if (!more) return false;
-        start += static_cast<Offset>(bytes.size()) + 2;
+            bytes, from,
+            [&](Offset column, std::string_view text) { return f(start + column, text); });
+        if (!more) return;
+        start += static_cast<Offset>(bytes.size()) + 2;  // a line break takes two offsets
     }
-    return true;
 }
 
 // A segment's kind (KindOfLine), with the quick test inline: most segments are no header.
@@ -62,8 +45,19 @@ inline LineKind KindOfSegment(std::string_view text) {
     return !text.empty() && MayStartHeaderLine(text[0]) ? KindOfLine(text) : LineKind::Other;
 }
 
-// Calls f(start, text) for the segments from the one holding x back to the view's first, as long
-// as f returns true.
+// The kind of the segment that starts at `from` of a line's bytes, read from its first bytes only
+// (its framing, a name and the byte after it: all that KindOfLine looks at), so that a long
+// segment costs no more than a short one.
+LineKind KindOfSegmentAt(std::string_view line, std::size_t from) {
+    std::string_view head = line.substr(from);
+    if (head.empty() || !MayStartHeaderLine(head[0])) return LineKind::Other;
+    head = head.substr(0, FramingPrefixLength(head) + 4);
+    const char* const cut = FindLineBreak(head.data(), head.data() + head.size());
+    return KindOfLine(head.substr(0, static_cast<std::size_t>(cut - head.data())));
+}
+
+// Calls f(start, kind) for the segments from the one holding x back to the view's first, as long
+// as f returns true. A column in a line's terminator belongs to its last segment.
 template <typename F>
 void ForEachSegmentBackFrom(const MessageView& view, Offset x, F&& f) {
     if (view.LineCount() == 0) return;
@@ -71,10 +65,14 @@ void ForEachSegmentBackFrom(const MessageView& view, Offset x, F&& f) {
     Offset line = view.LineOfOffset(x);
     for (Offset column = x - view.LineStart(line); line >= 0; --line, column = view.TextEnd()) {
         const Offset start = view.LineStart(line);
-        const bool more = ForEachSegmentOfLineBackward(
-            view.Line(line), column,
-            [&](Offset at, std::string_view text) { return f(start + at, text); });
-        if (!more) return;
+        const std::string_view bytes = view.Line(line);
+        const std::size_t body = WithoutTerminator(bytes).size();
+        std::size_t from = LineStartAround(bytes, std::min(static_cast<std::size_t>(column), body));
+        for (;;) {
+            if (!f(start + static_cast<Offset>(from), KindOfSegmentAt(bytes, from))) return;
+            if (from == 0) break;
+            from = LineStartAround(bytes, from - 1);
+        }
     }
 }
 
@@ -173,7 +171,7 @@ LineKind KindOfViewLine(const MessageView& view, Offset line) {
 
 Offset SegmentStart(const MessageView& view, Offset x) {
     Offset found = 0;
-    ForEachSegmentBackFrom(view, x, [&](Offset start, std::string_view) {
+    ForEachSegmentBackFrom(view, x, [&](Offset start, LineKind) {
         found = start;
         return false;
     });
@@ -182,8 +180,7 @@ Offset SegmentStart(const MessageView& view, Offset x) {
 
 std::optional<Offset> MessageStart(const MessageView& view, Offset x) {
     std::optional<Offset> found;
-    ForEachSegmentBackFrom(view, x, [&](Offset start, std::string_view text) {
-        const LineKind kind = KindOfSegment(text);
+    ForEachSegmentBackFrom(view, x, [&](Offset start, LineKind kind) {
         if (kind == LineKind::MessageHeader) found = start;
         return kind == LineKind::Other;
     });
@@ -211,8 +208,8 @@ std::optional<Offset> NextMessage(const MessageView& view, Offset x) {
 std::optional<Offset> PreviousMessage(const MessageView& view, Offset x) {
     std::optional<Offset> found;
     if (x <= 0) return found;
-    ForEachSegmentBackFrom(view, x - 1, [&](Offset start, std::string_view text) {
-        if (KindOfSegment(text) == LineKind::MessageHeader) found = start;
+    ForEachSegmentBackFrom(view, x - 1, [&](Offset start, LineKind kind) {
+        if (kind == LineKind::MessageHeader) found = start;
         return !found;
     });
     return found;
@@ -235,20 +232,25 @@ std::string_view ViewBytes(const MessageView& view, Offset from, Offset to) {
 }
 
 std::optional<SegmentPlace> SegmentPlaceOf(const MessageView& view, Offset x) {
-    const std::optional<Offset> first = MessageStart(view, x);
-    if (!first) return std::nullopt;
-    const Offset holding = SegmentStart(view, x);
+    // Back from x's segment to the message's MSH, then on to the message's end.
     SegmentPlace place;
-    ForEachSegmentOfLines(view, view.LineOfOffset(*first), view.LineCount(),
-                          [&](Offset start, std::string_view text) {
-                              if (start < *first) return true;
-                              if (start > *first && KindOfSegment(text) != LineKind::Other) {
-                                  return false;
-                              }
-                              ++place.segments;
-                              if (start <= holding) place.segment = place.segments;
-                              return true;
-                          });
+    std::optional<Offset> holding;
+    bool inMessage = false;
+    ForEachSegmentBackFrom(view, x, [&](Offset start, LineKind kind) {
+        if (!holding) holding = start;
+        if (kind == LineKind::BatchSegment) return false;
+        ++place.segment;
+        inMessage = kind == LineKind::MessageHeader;
+        return !inMessage;
+    });
+    if (!inMessage) return std::nullopt;
+    place.segments = place.segment;
+    ForEachSegmentFrom(view, *holding, [&](Offset start, std::string_view text) {
+        if (start == *holding) return true;
+        if (KindOfSegment(text) != LineKind::Other) return false;
+        ++place.segments;
+        return true;
+    });
     return place;
 }
 
