@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const double base = reporter.times["FirstByteOfEveryLine"];
-    for (const char* name : {"CountMessages", "NextMessageWalk"}) {
+    for (const char* name : {"CountMessages", "CountMessagesMixed", "NextMessageWalk"}) {
         std::printf("%s / FirstByteOfEveryLine: %.2f\n", name,
                     base > 0 ? reporter.times[name] / base : 0.0);
     }
