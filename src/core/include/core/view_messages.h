@@ -25,8 +25,6 @@ inline std::string_view WithoutTerminator(std::string_view line) {
 struct HeaderSegment {
     Offset start = 0;
     LineKind kind = LineKind::Other;
-
-    bool operator==(const HeaderSegment&) const = default;
 };
 // Appends the MSH and batch segments that start in lines first..end-1 to `found`, in order. Reads
 // the lines' bytes as one run, many bytes at a time: the way to look at many lines.
@@ -38,7 +36,7 @@ LineKind KindOfViewLine(const MessageView& view, Offset line);
 
 // Segments and messages of the view by view offsets: a message runs from its MSH segment to the
 // next MSH or batch segment (FHS, BHS, BTS, FTS) or the end. Every function costs about the
-// lines of the messages it passes, never the whole file. An offset belongs to the segment that
+// bytes of the messages it passes, never the whole file. An offset belongs to the segment that
 // starts last at or before it (a terminator to the segment it ends, a line break to the line
 // before it).
 // Where the segment holding x starts.
