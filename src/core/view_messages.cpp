@@ -9,20 +9,6 @@
 namespace segvane::core {
 namespace {
 
-// The segments of a line of the view (see the header) from the one that starts at column `from`
-// on, in order. Calls f(column, text) with the segment's column and its bytes without
-// terminator, as long as f returns true; returns false when f stopped it.
-template <typename F>
-bool ForEachSegmentOfLine(std::string_view line, std::size_t from, F&& f) {
-    const std::string_view body = WithoutTerminator(line);
-    for (;;) {
-        const LineSpan segment = LineAt(body, from);
-        if (!f(static_cast<Offset>(from), body.substr(from, segment.end - from))) return false;
-        if (segment.next >= body.size()) return true;
-        from = segment.next;
-    }
-}
-
 // The same from the segment that starts at offset `first` to the end of the view, with each
 // segment's start as a view offset.
 template <typename F>
@@ -160,13 +146,6 @@ void FindHeaderSegments(const MessageView& view, Offset first, Offset end,
         lineByte += length;
         start += static_cast<Offset>(length) + 2;  // a line break takes two offsets
     }
-}
-
-LineKind KindOfViewLine(const MessageView& view, Offset line) {
-    const std::string_view start = view.LinePart(line, 0, 1);
-    if (start.empty() || !MayStartHeaderLine(start[0])) return LineKind::Other;
-    const std::string_view text = view.Line(line);
-    return KindOfLine(text.substr(0, LineAt(text, 0).end));
 }
 
 Offset SegmentStart(const MessageView& view, Offset x) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "core/hl7_segment.h"
+#include "core/line_breaks.h"
 #include "core/message_view.h"
 #include "core/types.h"
 
@@ -21,6 +23,20 @@ inline std::string_view WithoutTerminator(std::string_view line) {
 // (LineAt): one starts at a line's start and one after every CR, LF or CR LF inside the line; the
 // terminator at the line's end starts none.
 
+// The segments of a line of the view from the one that starts at column `from` on, in order. Calls
+// f(column, text) with the segment's column and its bytes without terminator, as long as f returns
+// true; returns false when f stopped it.
+template <typename F>
+bool ForEachSegmentOfLine(std::string_view line, std::size_t from, F&& f) {
+    const std::string_view body = WithoutTerminator(line);
+    for (;;) {
+        const LineSpan segment = LineAt(body, from);
+        if (!f(static_cast<Offset>(from), body.substr(from, segment.end - from))) return false;
+        if (segment.next >= body.size()) return true;
+        from = segment.next;
+    }
+}
+
 // An MSH or batch segment of the view: where it starts and which it is.
 struct HeaderSegment {
     Offset start = 0;
@@ -30,9 +46,6 @@ struct HeaderSegment {
 // the lines' bytes as one run, many bytes at a time: the way to look at many lines.
 void FindHeaderSegments(const MessageView& view, Offset first, Offset end,
                         std::vector<HeaderSegment>& found);
-
-// What the line's first segment is to the message structure.
-LineKind KindOfViewLine(const MessageView& view, Offset line);
 
 // Segments and messages of the view by view offsets: a message runs from its MSH segment to the
 // next MSH or batch segment (FHS, BHS, BTS, FTS) or the end. Every function costs about the
