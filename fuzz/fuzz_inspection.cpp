@@ -1,13 +1,14 @@
 // The Inspector's core on any bytes, as the window reads them: the lines in a view (cut at every
 // CR and LF, or at LF only so that a line may hold several segments), each message copied out,
 // its tree in a version chosen by the rule, and the element at every byte. Invariants: the message
-// holds every offset from its start to its end, and a view offset mapped to a byte and back lands
-// on the same line; every row
+// holds every offset from its start to its end, a view offset mapped to a byte and back lands on
+// the same line, and the status bar's place and Previous message agree with the message; every row
 // lies inside its parent and comes after it; the row found for a byte is a row of the tree and,
 // below the segment, starts at or before the byte. Nothing reads outside its bytes (the
 // sanitizers watch).
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -65,10 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         Require(around->Start() <= x && around->Holds(x));
-        for (Offset y = around->Start(); y < around->End() && y <= view.TextEnd(); ++y) {
+        const Offset end = std::min(around->End(), view.TextEnd());
+        for (Offset y = around->Start(); y <= end && y < around->End(); ++y) {
             Require(around->Holds(y));
             Require(view.LineOfOffset(around->OffsetOf(around->ByteOf(y))) == view.LineOfOffset(y));
+            if (y - around->Start() < 256) {  // the status bar's place, for the first offsets
+                const std::optional<SegmentPlace> place = SegmentPlaceOf(view, y);
+                Require(place && place->segment >= 1 && place->segment <= place->segments);
+            }
         }
+        Require(end == around->Start() || PreviousMessage(view, end) == around->Start());
+        Require(ViewBytes(view, around->Start(), MessageEnd(view, around->Start())).size() <=
+                around->Bytes().size());
         const Message message(around->Bytes());
         const VersionChoice version = ChooseVersion(chosen, DeclaredVersion(message), "");
         const InspectionTree tree = BuildInspectionTree(message, version.definitions, showEmpty);
