@@ -128,7 +128,7 @@ void BM_CaretStructure_Core(benchmark::State& state) {
         const core::Offset caret = second ? carets.b : carets.a;
         second = !second;
         total += TimeCpu(state, [&] {
-            const auto message = core::ViewMessage::Around(view, view.LineOfOffset(caret));
+            const auto message = core::ViewMessage::Around(view, caret);
             const core::Message structure(message->Bytes());
             const core::Location location = structure.At(message->ByteOf(caret));
             found += location.level != core::Level::Segment ? 1 : 0;

@@ -42,11 +42,10 @@ void MessageInspection::panelVersionChanged() {
 void MessageInspection::onCaretMoved() {
     if (stale_) return;  // the pause after the edit reads the message and the caret together
     const core::MessageView& view = editor_->view();
-    const core::Offset line = view.LineOfOffset(view.Caret());
-    if (viewMessage_
-            ? viewMessage_->HoldsLine(line)
-            : outsideLine_ && core::ViewMessage::NoHeaderBetween(view, *outsideLine_, line)) {
-        if (!viewMessage_) outsideLine_ = line;
+    const core::Offset caret = view.Caret();
+    if (viewMessage_ ? viewMessage_->Holds(caret)
+                     : outsideAt_ && core::ViewMessage::NoHeaderBetween(view, *outsideAt_, caret)) {
+        if (!viewMessage_) outsideAt_ = caret;
         locateCaret();
         return;
     }
@@ -67,7 +66,7 @@ void MessageInspection::onTextChanged() {
     stale_ = true;
     viewMessage_.reset();
     message_.reset();
-    outsideLine_.reset();
+    outsideAt_.reset();
     pause_.start();
 }
 
@@ -76,10 +75,10 @@ void MessageInspection::refresh() {
     stale_ = false;
     const core::MessageView& view = editor_->view();
     message_.reset();
-    const core::Offset line = view.LineOfOffset(view.Caret());
-    viewMessage_ = core::ViewMessage::Around(view, line);
+    const core::Offset caret = view.Caret();
+    viewMessage_ = core::ViewMessage::Around(view, caret);
     if (viewMessage_) message_ = std::make_unique<core::Message>(viewMessage_->Bytes());
-    outsideLine_ = viewMessage_ ? std::nullopt : std::optional<core::Offset>(line);
+    outsideAt_ = viewMessage_ ? std::nullopt : std::optional<core::Offset>(caret);
     chooseVersion();
     emit messageChanged();
     locateCaret();
@@ -92,8 +91,7 @@ void MessageInspection::chooseVersion() {
 
 core::InspectedElement MessageInspection::inspectAt(core::Offset offset) const {
     if (!message_) return {};
-    const core::Offset line = editor_->view().LineOfOffset(offset);
-    if (!viewMessage_->HoldsLine(line)) return {};
+    if (!viewMessage_->Holds(offset)) return {};
     return core::InspectAt(*message_, viewMessage_->ByteOf(offset), version_.definitions);
 }
 

@@ -87,7 +87,7 @@ private:
     segvane::core::InspectedElement caretElement_;
     std::string chosenVersion_;
     bool stale_ = true;
-    // A line found to stand outside any message, so that moves near it need not search again.
-    std::optional<segvane::core::Offset> outsideLine_;
+    // An offset found to stand outside any message, so that moves near it need not search again.
+    std::optional<segvane::core::Offset> outsideAt_;
     QTimer pause_;
 };

@@ -105,8 +105,8 @@ void MessageNavigation::GoTo(const QString& target) {
 
 void MessageNavigation::NextMessage() {
     const core::MessageView& view = editor_->view();
-    if (const auto line = core::NextMessageLine(view, view.LineOfOffset(view.Caret()))) {
-        SelectAndShow(view.LineStart(*line), view.LineStart(*line));
+    if (const auto start = core::NextMessage(view, view.Caret())) {
+        SelectAndShow(*start, *start);
     } else {
         Tell(tr("No message after this one."));
     }
@@ -114,8 +114,8 @@ void MessageNavigation::NextMessage() {
 
 void MessageNavigation::PreviousMessage() {
     const core::MessageView& view = editor_->view();
-    if (const auto line = core::PreviousMessageLine(view, view.Caret())) {
-        SelectAndShow(view.LineStart(*line), view.LineStart(*line));
+    if (const auto start = core::PreviousMessage(view, view.Caret())) {
+        SelectAndShow(*start, *start);
     } else {
         Tell(tr("No message before this one."));
     }
@@ -139,16 +139,16 @@ void MessageNavigation::ShowPlace() {
         indexedEnd_ = view.TextEnd();
         counting_->start();
     }
-    const core::Offset line = view.LineOfOffset(view.Caret());
-    const auto place = core::SegmentPlaceOf(view, line);
+    const auto place = core::SegmentPlaceOf(view, view.Caret());
     if (!place) {
         place_->setText(view.LineCount() == 0 ? QString() : tr("Not in a message"));
         return;
     }
-    const QString message = index_.Complete(view) ? tr("Message %1 of %2")
-                                                        .arg(GroupedNumber(index_.NumberAt(line)),
-                                                             GroupedNumber(index_.Count()))
-                                                  : tr("Counting messages...");
+    const QString message =
+        index_.Complete(view)
+            ? tr("Message %1 of %2")
+                  .arg(GroupedNumber(index_.NumberAt(view.Caret())), GroupedNumber(index_.Count()))
+            : tr("Counting messages...");
     place_->setText(
         tr("%1 · Segment %2 of %3")
             .arg(message, GroupedNumber(place->segment), GroupedNumber(place->segments)));

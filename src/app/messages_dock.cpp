@@ -129,9 +129,8 @@ void MessagesDock::Stop() {
 }
 
 void MessagesDock::ShowRow(const QModelIndex& index) {
-    const core::Offset line = model_->LineOfRow(index.row());
-    if (line < 0) return;
-    const core::Offset start = editor_->view().LineStart(line);
+    const core::Offset start = model_->StartOfRow(index.row());
+    if (start < 0) return;
     editor_->select(start, start);
     editor_->ensureCaretVisible();
     editor_->viewport()->update();
@@ -140,7 +139,7 @@ void MessagesDock::ShowRow(const QModelIndex& index) {
 void MessagesDock::FollowCaret() {
     if (!isVisible()) return;
     const core::MessageView& view = editor_->view();
-    const int row = model_->RowOfLine(view.LineOfOffset(view.Caret()));
+    const int row = model_->RowAt(view.Caret());
     if (row < 0) {
         table_->clearSelection();
         return;

@@ -50,13 +50,16 @@ bool MessagesModel::Done() const {
 
 bool MessagesModel::Step(core::Offset lines) {
     const core::Offset end = std::min(view_.LineCount(), nextLine_ + lines);
+    std::vector<core::HeaderSegment> headers;
+    core::FindHeaderSegments(view_, nextLine_, end, headers);
     std::vector<Row> found;
-    for (; nextLine_ < end; ++nextLine_) {
-        if (core::KindOfViewLine(view_, nextLine_) != core::LineKind::MessageHeader) continue;
+    for (const core::HeaderSegment& header : headers) {
+        if (header.kind != core::LineKind::MessageHeader) continue;
         ++messages_;
-        if (filter_ && !filter_->Selects(core::Message(MessageBytes(nextLine_)))) continue;
-        found.push_back({messages_, nextLine_});
+        if (filter_ && !filter_->Selects(core::Message(MessageBytes(header.start)))) continue;
+        found.push_back({messages_, header.start});
     }
+    nextLine_ = std::max(nextLine_, end);
     if (!found.empty()) {
         const int first = static_cast<int>(rows_.size());
         beginInsertRows({}, first, first + static_cast<int>(found.size()) - 1);
@@ -66,24 +69,20 @@ bool MessagesModel::Step(core::Offset lines) {
     return Done();
 }
 
-std::string_view MessagesModel::MessageBytes(core::Offset line) const {
-    core::Offset end = line + 1;
-    while (end < view_.LineCount() && core::KindOfViewLine(view_, end) == core::LineKind::Other) {
-        ++end;
-    }
-    return view_.LinesBytes(line, end);
+std::string_view MessagesModel::MessageBytes(core::Offset start) const {
+    return core::ViewBytes(view_, start, core::MessageEnd(view_, start));
 }
 
-core::Offset MessagesModel::LineOfRow(int row) const {
-    return row >= 0 && row < rowCount() ? rows_[static_cast<std::size_t>(row)].line : -1;
+core::Offset MessagesModel::StartOfRow(int row) const {
+    return row >= 0 && row < rowCount() ? rows_[static_cast<std::size_t>(row)].start : -1;
 }
 
-int MessagesModel::RowOfLine(core::Offset line) const {
-    const std::optional<core::Offset> start = core::MessageStartLine(view_, line);
+int MessagesModel::RowAt(core::Offset x) const {
+    const std::optional<core::Offset> start = core::MessageStart(view_, x);
     if (!start) return -1;
     const auto it = std::lower_bound(rows_.begin(), rows_.end(), *start,
-                                     [](const Row& row, core::Offset l) { return row.line < l; });
-    return it != rows_.end() && it->line == *start ? static_cast<int>(it - rows_.begin()) : -1;
+                                     [](const Row& row, core::Offset s) { return row.start < s; });
+    return it != rows_.end() && it->start == *start ? static_cast<int>(it - rows_.begin()) : -1;
 }
 
 int MessagesModel::rowCount(const QModelIndex& parent) const {
@@ -100,7 +99,7 @@ QVariant MessagesModel::data(const QModelIndex& index, int role) const {
     if (index.column() == 0) {
         return segvane::app::GroupedNumber(static_cast<qlonglong>(row.number));
     }
-    const core::Message message(MessageBytes(row.line));
+    const core::Message message(MessageBytes(row.start));
     const core::Path path = core::ParsePath(kColumns[index.column()]).path;
     return QString::fromStdString(
         core::DecodeText(message.Value(message.Select(path)), view_.Encoding()));

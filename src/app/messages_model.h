@@ -15,7 +15,7 @@ class MessageView;
 // The Messages dock's rows: one per message of the view that meets the filter, with its number,
 // MSH-7, MSH-9, MSH-10 and PID-5. The list is built a run of lines at a time (Step), the rows
 // appearing as they are found; a row's values are read only when a view asks for them, so a
-// 2,000,000-message batch costs one line number per row.
+// 2,000,000-message batch costs one offset per row.
 class MessagesModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -33,9 +33,10 @@ public:
     bool Done() const;
     segvane::core::Offset LinesLookedAt() const { return nextLine_; }
 
-    // The MSH line of a row, and the row of the message holding a line (-1 when not listed).
-    segvane::core::Offset LineOfRow(int row) const;
-    int RowOfLine(segvane::core::Offset line) const;
+    // Where the MSH segment of a row starts (-1 for no row), and the row of the message holding
+    // an offset (-1 when not listed).
+    segvane::core::Offset StartOfRow(int row) const;
+    int RowAt(segvane::core::Offset x) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -45,11 +46,11 @@ public:
 private:
     struct Row {
         segvane::core::Offset number;  // the message's number in the file
-        segvane::core::Offset line;    // its MSH line
+        segvane::core::Offset start;   // where its MSH segment starts
     };
-    // The message's lines as one piece of bytes: from its MSH line to the next message or batch
+    // The message's bytes in one piece: from its MSH segment to the next message or batch
     // segment.
-    std::string_view MessageBytes(segvane::core::Offset line) const;
+    std::string_view MessageBytes(segvane::core::Offset start) const;
 
     const segvane::core::MessageView& view_;
     std::vector<Row> rows_;

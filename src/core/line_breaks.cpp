@@ -76,7 +76,7 @@ LineSpan LineAt(std::string_view bytes, std::size_t from) {
     const char* const end = data + bytes.size();
     const char* const cut = FindLineBreak(data + from, end);
     LineSpan line{from, static_cast<std::size_t>(cut - data), static_cast<std::size_t>(cut - data)};
-    if (cut != end) line.next += (*cut == '\r' && cut + 1 != end && cut[1] == '\n') ? 2 : 1;
+    if (cut != end) line.next = AfterLineBreak(bytes, line.end);
     return line;
 }
 

@@ -2,22 +2,10 @@
 
 #include <algorithm>
 
-#include "core/hl7_segment.h"
+#include "core/view_messages.h"
 
 namespace segvane::core {
 namespace {
-
-// A line's kind from its first bytes: enough for framing, a name and the byte after it.
-LineKind KindOfViewLine(const MessageView& view, Offset line) {
-    constexpr Offset kHead = 32;
-    std::string_view head = view.LinePart(line, 0, kHead);
-    if (static_cast<Offset>(head.size()) == view.LineLength(line)) {
-        while (!head.empty() && (head.back() == '\r' || head.back() == '\n')) {
-            head.remove_suffix(1);
-        }
-    }
-    return KindOfLine(head);
-}
 
 bool EndsWithTerminator(std::string_view line) {
     return !line.empty() && (line.back() == '\r' || line.back() == '\n');
@@ -32,37 +20,41 @@ std::size_t IndexHolding(const std::vector<T>& starts, T value) {
 
 }  // namespace
 
-std::optional<ViewMessage> ViewMessage::Around(const MessageView& view, Offset line) {
-    const Offset count = view.LineCount();
-    if (line < 0 || line >= count) return std::nullopt;
-    Offset first = line;
-    for (LineKind kind = KindOfViewLine(view, first); kind != LineKind::MessageHeader;
-         kind = KindOfViewLine(view, first)) {
-        if (kind == LineKind::BatchSegment || first == 0) return std::nullopt;
-        --first;
-    }
-    Offset end = line + 1;
-    while (end < count && KindOfViewLine(view, end) == LineKind::Other) ++end;
+std::optional<ViewMessage> ViewMessage::Around(const MessageView& view, Offset x) {
+    if (x < 0 || x > view.TextEnd() || view.LineCount() == 0) return std::nullopt;
+    const std::optional<Offset> start = MessageStart(view, x);
+    if (!start) return std::nullopt;
+    const Offset end = MessageEnd(view, *start);
 
     ViewMessage message;
-    message.firstLine_ = first;
-    for (Offset i = first; i < end; ++i) {
-        const std::string_view bytes = view.Line(i);
-        message.viewStarts_.push_back(view.LineStart(i));
+    message.end_ = end == view.TextEnd() ? end + 1 : end;
+    const Offset first = view.LineOfOffset(*start);
+    const Offset endLine = view.LineOfOffset(end);
+    // A message that ends where a line starts ends with the line before.
+    const Offset last = endLine > first && end == view.LineStart(endLine) ? endLine - 1 : endLine;
+    for (Offset i = first; i <= last; ++i) {
+        const Offset lineStart = view.LineStart(i);
+        const Offset from = i == first ? *start - lineStart : 0;
+        const Offset to = i == endLine ? end - lineStart : view.LineLength(i);
+        const std::string_view bytes = view.LinePart(i, from, to - from);
+        message.viewStarts_.push_back(lineStart + from);
         message.byteStarts_.push_back(message.bytes_.size());
         message.lengths_.push_back(static_cast<Offset>(bytes.size()));
         message.bytes_.append(bytes);
         // A line that lost its terminator still ends its segment here.
-        if (i + 1 < end && !EndsWithTerminator(bytes)) message.bytes_.push_back('\r');
+        if (i < last && !EndsWithTerminator(bytes)) message.bytes_.push_back('\r');
     }
     return message;
 }
 
 bool ViewMessage::NoHeaderBetween(const MessageView& view, Offset a, Offset b) {
-    for (Offset line = std::min(a, b); line <= std::max(a, b); ++line) {
-        if (KindOfViewLine(view, line) != LineKind::Other) return false;
-    }
-    return true;
+    const Offset from = SegmentStart(view, std::min(a, b));
+    const Offset to = std::max(a, b);
+    std::vector<HeaderSegment> found;
+    FindHeaderSegments(view, view.LineOfOffset(from), view.LineOfOffset(to) + 1, found);
+    return std::none_of(found.begin(), found.end(), [&](const HeaderSegment& header) {
+        return header.start >= from && header.start <= to;
+    });
 }
 
 std::size_t ViewMessage::ByteOf(Offset offset) const {

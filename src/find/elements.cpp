@@ -12,26 +12,38 @@ bool ForEachSelectedElement(
     const std::function<bool(Offset line, std::string_view text, const core::Element&)>& f) {
     endLine = std::min(endLine, view.LineCount());
     core::Delimiters delimiters;
-    const std::optional<Offset> start = core::MessageStartLine(view, firstLine);
+    const std::optional<Offset> start = core::MessageStart(view, view.LineStart(firstLine));
     std::uint32_t occurrence = 0;
-    for (Offset line = start.value_or(firstLine); line < endLine; ++line) {
+    for (Offset line = start ? view.LineOfOffset(*start) : firstLine; line < endLine; ++line) {
         const std::string_view text = core::WithoutTerminator(view.Line(line));
-        const core::LineKind kind = core::KindOfViewLine(view, line);
-        if (kind != core::LineKind::Other) {
-            delimiters = kind == core::LineKind::MessageHeader ? core::ReadDelimiters(text)
-                                                               : core::Delimiters{};
-            occurrence = 0;
-        }
-        if (!text.empty() && !core::IsFramingByte(text[0]) &&
-            !core::StartsWithName(text, path.segment)) {
-            continue;
-        }
-        const core::Segment segment = core::SegmentOfLine(text, 0, delimiters.field);
-        if (segment.name != path.segment) continue;
-        ++occurrence;
-        if ((path.occurrence != 0 && occurrence != path.occurrence) || line < firstLine) continue;
-        const core::Element element = core::SelectElement(segment, path, delimiters);
-        if (element.present && !f(line, text, element)) return false;
+        // A line may hold several segments: each is read on its own, its element's range then
+        // counted in the line.
+        const bool more =
+            core::ForEachSegmentOfLine(text, 0, [&](Offset column, std::string_view segmentText) {
+                const core::LineKind kind = core::KindOfLine(segmentText);
+                if (kind != core::LineKind::Other) {
+                    delimiters = kind == core::LineKind::MessageHeader
+                                     ? core::ReadDelimiters(segmentText)
+                                     : core::Delimiters{};
+                    occurrence = 0;
+                }
+                if (!segmentText.empty() && !core::IsFramingByte(segmentText[0]) &&
+                    !core::StartsWithName(segmentText, path.segment)) {
+                    return true;
+                }
+                const core::Segment segment = core::SegmentOfLine(segmentText, 0, delimiters.field);
+                if (segment.name != path.segment) return true;
+                ++occurrence;
+                if ((path.occurrence != 0 && occurrence != path.occurrence) || line < firstLine) {
+                    return true;
+                }
+                core::Element element = core::SelectElement(segment, path, delimiters);
+                if (!element.present) return true;
+                element.range.begin += static_cast<std::size_t>(column);
+                element.range.end += static_cast<std::size_t>(column);
+                return f(line, text, element);
+            });
+        if (!more) return false;
     }
     return true;
 }

@@ -52,5 +52,27 @@ TEST(GoTo, NextElementOfAPathAfterTheCaret) {
     }
 }
 
+TEST(GoTo, ReachesSegmentsInsideALine) {
+    // CR-only messages inside a CR LF line, the second with delimiters of its own.
+    core::MessageView view;
+    view.AppendLine("MSH|^~\\&|A\r\n");
+    view.AppendLine("PID|1||1||Doe^John\rMSH#$%*@#B\rPID#1##2##Roe$Jane\rOBX#1#ST#z##third\r\n");
+    const std::string_view line = view.Line(1);
+    const auto at = [&](std::string_view text) {
+        return view.LineStart(1) + static_cast<Offset>(line.find(text));
+    };
+    const auto range = [&](const char* path, Offset after) {
+        return NextElement(view, core::ParsePath(path).path, after);
+    };
+    const auto jane = range("PID-5.2", at("John"));
+    ASSERT_TRUE(jane);
+    EXPECT_EQ(jane->from, at("Jane"));
+    EXPECT_EQ(jane->to, at("Jane") + 4);
+    const auto third = range("OBX-5", 0);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->from, at("third"));
+    EXPECT_FALSE(range("PID-5.2", at("Jane")));
+}
+
 }  // namespace
 }  // namespace segvane::find

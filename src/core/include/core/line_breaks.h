@@ -43,6 +43,11 @@ bool ForEachLineBreak(const char* begin, const char* end, F&& f) {
 // The last CR or LF byte in [begin, end), or nullptr when there is none.
 const char* FindLineBreakBackward(const char* begin, const char* end);
 
+// Where the line after the CR or LF byte at `cut` starts: a CR LF pair is one terminator.
+inline std::size_t AfterLineBreak(std::string_view bytes, std::size_t cut) {
+    return cut + (bytes[cut] == '\r' && cut + 1 < bytes.size() && bytes[cut + 1] == '\n' ? 2 : 1);
+}
+
 // The line that starts at `from` (at most bytes.size()). Segments end at CR, LF or CR LF, in any
 // mix; a CR LF pair is one terminator.
 LineSpan LineAt(std::string_view bytes, std::size_t from);

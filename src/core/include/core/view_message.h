@@ -11,24 +11,27 @@
 
 namespace segvane::core {
 
-// The HL7 message around a line of the message view, copied out as the file's bytes so that the
-// structure functions (core::Message) can read it, with the way between view offsets (where a
-// line break counts two) and offsets in those bytes. Only the message's own lines are read.
+// The HL7 message around an offset of the message view, copied out as the file's bytes so that
+// the structure functions (core::Message) can read it, with the way between view offsets (where a
+// line break counts two) and offsets in those bytes. Only the message's own bytes are read: a
+// message may start or end inside a line (see view_messages.h).
 class ViewMessage {
 public:
-    // The message holding line `line`: from its MSH line to the line before the next MSH or
-    // batch segment (FHS, BHS, BTS, FTS) or the end. Nullopt when the line is a batch segment or
-    // stands before any MSH.
-    static std::optional<ViewMessage> Around(const MessageView& view, Offset line);
+    // The message holding offset x: from its MSH segment to the next MSH or batch segment (FHS,
+    // BHS, BTS, FTS) or the end. Nullopt when x stands in a batch segment or before any MSH.
+    static std::optional<ViewMessage> Around(const MessageView& view, Offset x);
 
-    // Whether lines a to b (either order, both included) hold no MSH and no batch segment: then
-    // they all belong to the same message, or all to none. Reads only those lines' first bytes.
+    // Whether the segments from the one holding a to the one holding b (either order) hold no
+    // MSH and no batch segment: then they all belong to the same message, or all to none. Reads
+    // only those lines.
     static bool NoHeaderBetween(const MessageView& view, Offset a, Offset b);
 
     std::string_view Bytes() const { return bytes_; }
-    Offset FirstLine() const { return firstLine_; }
-    Offset EndLine() const { return firstLine_ + static_cast<Offset>(viewStarts_.size()); }
-    bool HoldsLine(Offset line) const { return line >= firstLine_ && line < EndLine(); }
+    // Where the message starts in the view, and the first offset after it (an offset inside the
+    // line break before the next message still belongs to it, as does the view's end).
+    Offset Start() const { return viewStarts_.front(); }
+    Offset End() const { return end_; }
+    bool Holds(Offset x) const { return x >= Start() && x < end_; }
 
     // The byte a view offset stands on. The end of a line and its break stand on the line's last
     // byte (its terminator), so that they belong to the line's segment.
@@ -39,9 +42,10 @@ public:
 private:
     ViewMessage() = default;
 
-    Offset firstLine_ = 0;
+    Offset end_ = 0;
     std::string bytes_;
-    // Per line: where it starts in the view and in bytes_, and its length in the view.
+    // Per line (the part of it the message holds): where it starts in the view and in bytes_, and
+    // its length in the view.
     std::vector<Offset> viewStarts_;
     std::vector<std::size_t> byteStarts_;
     std::vector<Offset> lengths_;

@@ -13,8 +13,9 @@ namespace segvane::find {
 
 // Calls f(line, text, element) for every present element that a path selects in the lines
 // firstLine..endLine-1, in order, as long as f returns true; false when f stopped it. `text` is
-// the line's segment text and the element's range lies in it. Each segment is read with its
-// message's delimiters and its occurrence counted from its message's MSH.
+// the line without its terminator and the element's range lies in it; a line may hold several
+// segments (see core/view_messages.h). Each segment is read with its message's delimiters and its
+// occurrence counted from its message's MSH.
 bool ForEachSelectedElement(
     const core::MessageView& view, const core::Path& path, core::Offset firstLine,
     core::Offset endLine,
