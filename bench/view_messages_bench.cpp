@@ -7,23 +7,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <string>
 #include <utility>
 
+#include "bench_support.h"
 #include "core/hl7_segment.h"
 #include "core/message_view.h"
 #include "core/view_messages.h"
 
 namespace {
 
+using segvane::bench::Quick;
 using segvane::core::MessageView;
 using segvane::core::Offset;
-
-bool Quick() {
-    return std::getenv("SEGVANE_BENCH_QUICK") != nullptr;
-}
 
 // ORU messages of an MSH, a PID and eight OBX segments; every other one ends its segments with CR
 // alone when `mixed`, so that it shares one line of the view with the next message's MSH.
@@ -103,15 +99,6 @@ void BM_NextMessageWalk(benchmark::State& state) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,15 +114,11 @@ int main(int argc, char** argv) {
     for (const auto& [name, function] : benchmarks) {
         benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double base = reporter.times["FirstByteOfEveryLine"];
+    segvane::bench::RatioReporter reporter;
+    if (const int status = segvane::bench::RunBenchmarks(argc, argv, &reporter)) return status;
     for (const char* name : {"CountMessages", "CountMessagesMixed", "NextMessageWalk"}) {
         std::printf("%s / FirstByteOfEveryLine: %.2f\n", name,
-                    base > 0 ? reporter.times[name] / base : 0.0);
+                    reporter.Ratio(name, "FirstByteOfEveryLine"));
     }
     return 0;
 }
