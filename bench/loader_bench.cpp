@@ -320,7 +320,10 @@ public:
         for (const Run& run : runs) {
             // With repetitions, the median (reported after the single runs) is the one kept.
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            const std::string name = run.run_name.str();
+            // Timed by the CPU of the whole process: known by the name without that suffix.
+            benchmark::BenchmarkName runName = run.run_name;
+            if (runName.time_type == "process_time") runName.time_type.clear();
+            const std::string name = runName.str();
             const auto found = run.counters.find("bytes_per_second");
             if (found != run.counters.end()) speeds[name] = found->second;
             times[name] = run.GetAdjustedCPUTime();
@@ -341,26 +344,34 @@ int main(int argc, char** argv) {
     for (const Input& input : Inputs()) {
         benchmark::RegisterBenchmark(Name("CountLfInMemory", input).c_str(), BM_CountLfInMemory,
                                      &input)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(Name("LoaderInMemory", input).c_str(), BM_LoaderInMemory,
                                      &input)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(Name("SplitMessageFile", input).c_str(), BM_SplitMessageFile,
                                      &input)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(Name("CountLfInFile", input).c_str(), BM_CountLfInFile, &input)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(Name("ReadWholeFile", input).c_str(), BM_ReadWholeFile, &input)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(Name("ReadWholeFileAgain", input).c_str(),
                                      BM_ReadWholeFileAgain, &input)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(Name("ReadMessageFileAgain", input).c_str(),
                                      BM_ReadMessageFileAgain, &input)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(Name("ReadMessageFile", input).c_str(), BM_ReadMessageFile,
                                      &input)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
     }
     const Input& large = LargeInput();
     benchmark::RegisterBenchmark(Name("ReadIntoFreshMemory", large).c_str(), BM_ReadIntoFreshMemory,
@@ -380,6 +391,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
+    // CPU time of the whole process: the loader reads ahead on a thread of its own.
     std::printf("\nSpeed as a fraction of the baseline's, CPU time (target: at least 0.25)\n");
     for (const Input& input : Inputs()) {
         const auto ratio = [&](const char* loader, const char* baseline) {

@@ -1,6 +1,7 @@
 #include "core/encoding_detector.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/utf8.h"
 
@@ -16,6 +17,25 @@ constexpr int kCharacterSetField = 18;
 bool IsLineEnd(char byte) {
     return byte == '\r' || byte == '\n';
 }
+
+// The next occurrence of a byte at or after a position in a run of bytes, or the run's end. Each
+// occurrence is searched for once: most of a file is lines that are not the header, passed over
+// from one line end to the next.
+class NextByte {
+public:
+    explicit NextByte(char byte) : byte_(byte) {}
+    const char* From(const char* p, const char* end) {
+        if (at_ == nullptr || at_ < p) {
+            const void* hit = std::memchr(p, byte_, static_cast<std::size_t>(end - p));
+            at_ = hit != nullptr ? static_cast<const char*>(hit) : end;
+        }
+        return at_;
+    }
+
+private:
+    char byte_;
+    const char* at_ = nullptr;
+};
 
 // Framing bytes that may stand before a segment's name: VT, FS and FF.
 bool IsFraming(char byte) {
@@ -81,9 +101,11 @@ void EncodingDetector::TakeBom(std::string_view bytes) {
 void EncodingDetector::TakeHeader(std::string_view bytes) {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
+    NextByte cr('\r');
+    NextByte lf('\n');
     while (p < end && header_ != Header::Done) {
         if (header_ == Header::OtherLine) {
-            p = std::find_if(p, end, IsLineEnd);
+            p = std::min(cr.From(p, end), lf.From(p, end));
             if (p == end) break;
             header_ = Header::LineStart;
         }

@@ -10,6 +10,7 @@
 #include "core/encoding_detector.h"
 #include "core/line_cutter.h"
 #include "core/message_view.h"
+#include "read_ahead.h"
 
 namespace segvane::core {
 namespace {
@@ -19,13 +20,66 @@ constexpr std::uint64_t kMaxHint = std::numeric_limits<Offset>::max() - kChunkBy
 
 // Room for the whole file at once, so that a long line is not copied again and again as it
 // grows. Only a hint: when the system refuses that much at once, the text grows as it comes.
-void ReserveFor(MessageView& view, std::uint64_t bytes) {
+// Returns the bytes of room after the text, or 0 when it was refused.
+std::size_t ReserveFor(MessageView& view, std::uint64_t bytes) {
+    const auto room = static_cast<Offset>(std::min<std::uint64_t>(bytes, kMaxHint) + kChunkBytes);
     try {
-        view.Reserve(static_cast<Offset>(std::min<std::uint64_t>(bytes, kMaxHint) + kChunkBytes),
-                     0);
+        view.Reserve(room, 0);
+        return static_cast<std::size_t>(room);
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
+    return 0;
+}
+
+// Cuts the bytes as they arrive after the view's text into its lines and tells the detector of
+// them; only bytes not yet in a line are carried on.
+class LineFeeder {
+public:
+    explicit LineFeeder(MessageView& view) : view_(view) {}
+
+    // Where the next bytes of the file go: room for count of them after the pending ones.
+    char* Space(std::size_t count) {
+        return view_.SpaceAfterText(static_cast<Offset>(cutter_.End()),
+                                    static_cast<Offset>(count)) +
+               cutter_.End();
+    }
+    // Takes the count bytes written at Space().
+    void Take(std::size_t count) {
+        char* const text = view_.SpaceAfterText(static_cast<Offset>(cutter_.End()), 0);
+        detector_.Take({text + cutter_.End(), count});
+        cutter_.Take(text, count, Collector{lengths_});
+        view_.AppendLines(lengths_);
+        lengths_.clear();
+        cutter_.Rebase();
+    }
+    // The end of the file, or of the bytes read before a read error: the rest is the last line.
+    void Finish() {
+        cutter_.Finish(view_.SpaceAfterText(static_cast<Offset>(cutter_.End()), 0),
+                       Collector{lengths_});
+        view_.AppendLines(lengths_);
+        view_.SetEncoding(detector_.Result());
+    }
+
+private:
+    // Notes the length of each line the cutter completes.
+    struct Collector {
+        std::vector<Offset>& lengths;
+        void operator()(std::size_t, std::size_t length) const {
+            lengths.push_back(static_cast<Offset>(length));
+        }
+    };
+
+    MessageView& view_;
+    LineCutter cutter_;
+    EncodingDetector detector_;
+    std::vector<Offset> lengths_;
+};
+
+// Reports progress after each chunk and tells whether the load is to stop.
+bool Cancelled(const LoadControl& control, std::uint64_t done, std::uint64_t expectedBytes) {
+    if (control.progress) control.progress(done, std::max(expectedBytes, done));
+    return control.cancel != nullptr && control.cancel->load(std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -33,39 +87,47 @@ void ReserveFor(MessageView& view, std::uint64_t bytes) {
 LoadOutcome LoadMessage(const ReadChunk& read, std::uint64_t expectedBytes, MessageView& view,
                         const LoadControl& control) {
     view.Clear();
-    ReserveFor(view, expectedBytes);
+    const std::size_t room = ReserveFor(view, expectedBytes);
     // The bytes are read straight into the view's room after its lines, turned into markers there
-    // and cut into lines without another copy. Only bytes not yet in a line are carried on.
-    LineCutter cutter;
-    EncodingDetector detector;
-    std::vector<Offset> lengths;
-    const auto toLengths = [&lengths](std::size_t, std::size_t length) {
-        lengths.push_back(static_cast<Offset>(length));
-    };
+    // and cut into lines without another copy.
+    LineFeeder feeder(view);
     LoadOutcome outcome;
     std::uint64_t done = 0;
-    for (;;) {
-        char* const text = view.SpaceAfterText(static_cast<Offset>(cutter.End()), kChunkBytes);
+    bool atEnd = false;
+    // With the room for the whole file held, a thread of its own reads ahead into it while this
+    // one cuts: the room does not move as long as nothing grows past it.
+    if (room > 0 && expectedBytes > kChunkBytes) {
+        ReadAhead ahead(read, feeder.Space(room), room, kChunkBytes);
+        for (;;) {
+            const std::size_t arrived = ahead.WaitBeyond(done);
+            if (arrived == done) break;
+            const std::size_t n = std::min(arrived - static_cast<std::size_t>(done), kChunkBytes);
+            feeder.Take(n);
+            done += n;
+            if (Cancelled(control, done, expectedBytes)) {
+                ahead.Stop();
+                view.Clear();
+                return {0, true};
+            }
+        }
+        ahead.Stop();
+        outcome.readError = ahead.Error();
+        atEnd = !ahead.RoomFull();
+    }
+    // One chunk at a time, also for a file grown past the room held for it.
+    while (!atEnd) {
         std::size_t n = 0;
-        outcome.readError = read(text + cutter.End(), kChunkBytes, n);
+        outcome.readError = read(feeder.Space(kChunkBytes), kChunkBytes, n);
         if (outcome.readError != 0 || n == 0) break;
-        detector.Take({text + cutter.End(), n});
-        cutter.Take(text, n, toLengths);
-        view.AppendLines(lengths);
-        lengths.clear();
-        cutter.Rebase();
+        feeder.Take(n);
         done += n;
-        if (control.progress) control.progress(done, std::max(expectedBytes, done));
-        if (control.cancel != nullptr && control.cancel->load(std::memory_order_relaxed)) {
+        if (Cancelled(control, done, expectedBytes)) {
             view.Clear();
             return {0, true};
         }
     }
-    // After a read error the lines read so far stay, the text of the last one included. The
-    // lines appended above moved the text's front, so the unfinished rest is asked for afresh.
-    cutter.Finish(view.SpaceAfterText(static_cast<Offset>(cutter.End()), 0), toLengths);
-    view.AppendLines(lengths);
-    view.SetEncoding(detector.Result());
+    // After a read error the lines read so far stay, the text of the last one included.
+    feeder.Finish();
     return outcome;
 }
 

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "core/message_file.h"
@@ -144,6 +146,60 @@ TEST_F(MessageFileIoTest, AReadErrorKeepsTheLinesReadBeforeIt) {
     EXPECT_TRUE(whole.ok);
     EXPECT_FALSE(whole.partial);
     EXPECT_EQ(view.LineCount(), static_cast<Offset>(SplitMessageFile(bytes).size()));
+}
+
+// The size the file had when it was looked at is only a hint: a file that grew or shrank since
+// then loads whole, through reads of any size, and a read error keeps what came before it.
+TEST_F(MessageFileIoTest, AFileOfAnotherSizeThanReportedLoadsWhole) {
+    const std::string bytes = MakeCrLfFile(3'500'000);
+    const std::string path = Make("changed.hl7", bytes);
+    struct Case {
+        std::uint64_t reportedSize;
+        std::vector<std::size_t> readSizes;
+        std::optional<std::uint64_t> readErrorAfter;
+    };
+    const Case cases[] = {
+        {0, {}, {}},                           // looked empty
+        {1'500'000, {}, {}},                   // grew past the room held for it
+        {1'500'000, {700'000, 13}, {}},        // the same through uneven reads
+        {1'500'000, {}, 3'000'001},            // a read error after the room was full
+        {1'500'000, {}, 1'000'003},            // a read error before
+        {bytes.size() * 3, {999'999, 1}, {}},  // shrank
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reportedSize);
+        FaultyFileSystem files(SystemFileSystem());
+        files.reportedSize = c.reportedSize;
+        files.readSizes = c.readSizes;
+        files.readErrorAfter = c.readErrorAfter;
+        MessageView view;
+        const FileResult result = ReadMessageFile(path, view, {}, files);
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.partial, c.readErrorAfter.has_value());
+        view.Check();
+        const std::vector<std::string> expected =
+            SplitMessageFile(bytes.substr(0, c.readErrorAfter.value_or(bytes.size())));
+        ASSERT_EQ(view.LineCount(), static_cast<Offset>(expected.size()));
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(view.Line(static_cast<Offset>(i)), expected[i]) << i;
+        }
+    }
+}
+
+// A source that throws, here the file system, throws out of the load, also from a read made
+// ahead of the lines being cut.
+TEST_F(MessageFileIoTest, AnExceptionFromAReadComesThrough) {
+    const std::string path = Make("throws.hl7", MakeCrLfFile(3'500'000));
+    for (const int throwAtRead : {1, 3}) {
+        FaultyFileSystem files(SystemFileSystem());
+        int reads = 0;
+        files.refuse = [&](std::string_view call, const std::string&) {
+            if (call == "Read" && ++reads == throwAtRead) throw std::runtime_error("source gone");
+            return 0;
+        };
+        MessageView view;
+        EXPECT_THROW(ReadMessageFile(path, view, {}, files), std::runtime_error);
+    }
 }
 
 TEST_F(MessageFileIoTest, AViewThatHeldOtherTextTakesOnlyTheNewFile) {

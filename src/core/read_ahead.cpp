@@ -1,0 +1,66 @@
+#include "read_ahead.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace segvane::core {
+
+ReadAhead::ReadAhead(const ReadChunk& read, char* room, std::size_t roomBytes,
+                     std::size_t chunkBytes)
+    : read_(read), room_(room), roomBytes_(roomBytes), chunkBytes_(chunkBytes), reader_([this] {
+          Run();
+      }) {}
+
+ReadAhead::~ReadAhead() {
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    if (reader_.joinable()) reader_.join();
+}
+
+void ReadAhead::Run() {
+    // Only this thread writes filled_, so it reads it without the lock.
+    std::size_t filled = 0;
+    int error = 0;
+    try {
+        for (;;) {
+            {
+                const std::lock_guard lock(mutex_);
+                if (stop_) break;
+            }
+            const std::size_t size = std::min(chunkBytes_, roomBytes_ - filled);
+            if (size == 0) break;
+            std::size_t n = 0;
+            error = read_(room_ + filled, size, n);
+            if (error != 0 || n == 0) break;
+            filled += n;
+            const std::lock_guard lock(mutex_);
+            filled_ = filled;
+            arrived_.notify_one();
+        }
+    } catch (...) {
+        thrown_ = std::current_exception();
+    }
+    const std::lock_guard lock(mutex_);
+    error_ = error;
+    ended_ = true;
+    arrived_.notify_one();
+}
+
+std::size_t ReadAhead::WaitBeyond(std::size_t used) {
+    std::unique_lock lock(mutex_);
+    arrived_.wait(lock, [&] { return filled_ > used || ended_; });
+    return filled_;
+}
+
+void ReadAhead::Stop() {
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    if (reader_.joinable()) reader_.join();
+    if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
+}
+
+}  // namespace segvane::core
