@@ -76,10 +76,14 @@ private:
     std::vector<Offset> lengths_;
 };
 
-// Reports progress after each chunk and tells whether the load is to stop.
-bool Cancelled(const LoadControl& control, std::uint64_t done, std::uint64_t expectedBytes) {
-    if (control.progress) control.progress(done, std::max(expectedBytes, done));
+bool CancelRequested(const LoadControl& control) {
     return control.cancel != nullptr && control.cancel->load(std::memory_order_relaxed);
+}
+
+// Reports progress after each chunk and tells whether the load is to stop.
+bool StopAfterChunk(const LoadControl& control, std::uint64_t done, std::uint64_t expectedBytes) {
+    if (control.progress) control.progress(done, std::max(expectedBytes, done));
+    return CancelRequested(control);
 }
 
 }  // namespace
@@ -94,37 +98,35 @@ LoadOutcome LoadMessage(const ReadChunk& read, std::uint64_t expectedBytes, Mess
     LoadOutcome outcome;
     std::uint64_t done = 0;
     bool atEnd = false;
+    bool cancelled = false;
     // With the room for the whole file held, a thread of its own reads ahead into it while this
     // one cuts: the room does not move as long as nothing grows past it.
     if (room > 0 && expectedBytes > kChunkBytes) {
-        ReadAhead ahead(read, feeder.Space(room), room, kChunkBytes);
-        for (;;) {
-            const std::size_t arrived = ahead.WaitBeyond(done);
-            if (arrived == done) break;
+        ReadAhead ahead(read, feeder.Space(room), room, kChunkBytes, control.cancel);
+        for (std::size_t arrived = 0; !cancelled && (arrived = ahead.WaitBeyond(done)) > done;) {
             const std::size_t n = std::min(arrived - static_cast<std::size_t>(done), kChunkBytes);
             feeder.Take(n);
             done += n;
-            if (Cancelled(control, done, expectedBytes)) {
-                ahead.Stop();
-                view.Clear();
-                return {0, true};
-            }
+            cancelled = StopAfterChunk(control, done, expectedBytes);
         }
         ahead.Stop();
+        // The reader also stops at a cancel that came after the last chunk was cut.
+        cancelled = cancelled || CancelRequested(control);
         outcome.readError = ahead.Error();
         atEnd = !ahead.RoomFull();
     }
     // One chunk at a time, also for a file grown past the room held for it.
-    while (!atEnd) {
+    while (!cancelled && !atEnd) {
         std::size_t n = 0;
         outcome.readError = read(feeder.Space(kChunkBytes), kChunkBytes, n);
         if (outcome.readError != 0 || n == 0) break;
         feeder.Take(n);
         done += n;
-        if (Cancelled(control, done, expectedBytes)) {
-            view.Clear();
-            return {0, true};
-        }
+        cancelled = StopAfterChunk(control, done, expectedBytes);
+    }
+    if (cancelled) {
+        view.Clear();
+        return {0, true};
     }
     // After a read error the lines read so far stay, the text of the last one included.
     feeder.Finish();

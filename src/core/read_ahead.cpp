@@ -6,10 +6,13 @@
 namespace segvane::core {
 
 ReadAhead::ReadAhead(const ReadChunk& read, char* room, std::size_t roomBytes,
-                     std::size_t chunkBytes)
-    : read_(read), room_(room), roomBytes_(roomBytes), chunkBytes_(chunkBytes), reader_([this] {
-          Run();
-      }) {}
+                     std::size_t chunkBytes, const std::atomic<bool>* cancel)
+    : read_(read),
+      room_(room),
+      roomBytes_(roomBytes),
+      chunkBytes_(chunkBytes),
+      cancel_(cancel),
+      reader_([this] { Run(); }) {}
 
 ReadAhead::~ReadAhead() {
     {
@@ -29,6 +32,7 @@ void ReadAhead::Run() {
                 const std::lock_guard lock(mutex_);
                 if (stop_) break;
             }
+            if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) break;
             const std::size_t size = std::min(chunkBytes_, roomBytes_ - filled);
             if (size == 0) break;
             std::size_t n = 0;

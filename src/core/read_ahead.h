@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -14,10 +15,12 @@ namespace segvane::core {
 // works on the bytes that have arrived: reading and the owner's work overlap. The room never
 // moves and the reader writes only past the bytes it has announced, so the owner may use those
 // bytes while more arrive. Reading stops at the end of the source, at a read error (the bytes of
-// the failed read are not announced), when the room is full or when the owner stops it.
+// the failed read are not announced), when the room is full, when the owner stops it or once the
+// cancel flag (if any) is set.
 class ReadAhead {
 public:
-    ReadAhead(const ReadChunk& read, char* room, std::size_t roomBytes, std::size_t chunkBytes);
+    ReadAhead(const ReadChunk& read, char* room, std::size_t roomBytes, std::size_t chunkBytes,
+              const std::atomic<bool>* cancel);
     ~ReadAhead();  // stops the reader and waits for it
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -42,6 +45,7 @@ private:
     char* const room_;
     const std::size_t roomBytes_;
     const std::size_t chunkBytes_;
+    const std::atomic<bool>* const cancel_;
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::size_t filled_ = 0;  // bytes announced
