@@ -46,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto failAfter = input.ConsumeIntegral<std::uint32_t>();
     const auto repeat = input.ConsumeIntegralInRange<int>(1, 400);
     // The size the file system tells may be out of date: the file grew or shrank since. A size of
-    // over a chunk has the loader read ahead on a thread of its own, whatever the file holds.
+    // a few chunks has the loader read ahead on a thread of its own, whatever the file holds.
     std::optional<std::uint64_t> reportedSize;
-    if (input.ConsumeBool()) reportedSize = input.ConsumeIntegralInRange<std::uint64_t>(0, 3 << 20);
+    if (input.ConsumeBool()) reportedSize = input.ConsumeIntegralInRange<std::uint64_t>(0, 6 << 20);
     const std::string unit = input.ConsumeRemainingBytesAsString();
     std::string file;
     for (int i = 0; i < repeat; ++i) file += unit;

@@ -16,6 +16,8 @@ namespace segvane::core {
 namespace {
 
 constexpr std::size_t kChunkBytes = 1 << 20;
+// Below this a load takes a few milliseconds, less than starting another thread is worth.
+constexpr std::uint64_t kReadAheadFromBytes = 4 * kChunkBytes;
 constexpr std::uint64_t kMaxHint = std::numeric_limits<Offset>::max() - kChunkBytes;
 
 // Room for the whole file at once, so that a long line is not copied again and again as it
@@ -101,7 +103,7 @@ LoadOutcome LoadMessage(const ReadChunk& read, std::uint64_t expectedBytes, Mess
     bool cancelled = false;
     // With the room for the whole file held, a thread of its own reads ahead into it while this
     // one cuts: the room does not move as long as nothing grows past it.
-    if (room > 0 && expectedBytes > kChunkBytes) {
+    if (room > 0 && expectedBytes >= kReadAheadFromBytes) {
         ReadAhead ahead(read, feeder.Space(room), room, kChunkBytes, control.cancel);
         for (std::size_t arrived = 0; !cancelled && (arrived = ahead.WaitBeyond(done)) > done;) {
             const std::size_t n = std::min(arrived - static_cast<std::size_t>(done), kChunkBytes);

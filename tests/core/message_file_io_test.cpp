@@ -151,7 +151,7 @@ TEST_F(MessageFileIoTest, AReadErrorKeepsTheLinesReadBeforeIt) {
 // The size the file had when it was looked at is only a hint: a file that grew or shrank since
 // then loads whole, through reads of any size, and a read error keeps what came before it.
 TEST_F(MessageFileIoTest, AFileOfAnotherSizeThanReportedLoadsWhole) {
-    const std::string bytes = MakeCrLfFile(3'500'000);
+    const std::string bytes = MakeCrLfFile(6'500'000);
     const std::string path = Make("changed.hl7", bytes);
     struct Case {
         std::uint64_t reportedSize;
@@ -160,10 +160,10 @@ TEST_F(MessageFileIoTest, AFileOfAnotherSizeThanReportedLoadsWhole) {
     };
     const Case cases[] = {
         {0, {}, {}},                           // looked empty
-        {1'500'000, {}, {}},                   // grew past the room held for it
-        {1'500'000, {700'000, 13}, {}},        // the same through uneven reads
-        {1'500'000, {}, 3'000'001},            // a read error after the room was full
-        {1'500'000, {}, 1'000'003},            // a read error before
+        {4'500'000, {}, {}},                   // grew past the room held for it
+        {4'500'000, {700'000, 13}, {}},        // the same through uneven reads
+        {4'500'000, {}, 6'000'001},            // a read error after the room was full
+        {4'500'000, {}, 1'000'003},            // a read error before
         {bytes.size() * 3, {999'999, 1}, {}},  // shrank
     };
     for (const Case& c : cases) {
@@ -189,7 +189,7 @@ TEST_F(MessageFileIoTest, AFileOfAnotherSizeThanReportedLoadsWhole) {
 // A source that throws, here the file system, throws out of the load, also from a read made
 // ahead of the lines being cut.
 TEST_F(MessageFileIoTest, AnExceptionFromAReadComesThrough) {
-    const std::string path = Make("throws.hl7", MakeCrLfFile(3'500'000));
+    const std::string path = Make("throws.hl7", MakeCrLfFile(6'500'000));
     for (const int throwAtRead : {1, 3}) {
         FaultyFileSystem files(SystemFileSystem());
         int reads = 0;
@@ -231,61 +231,69 @@ TEST_F(MessageFileIoTest, AViewThatHeldOtherTextTakesOnlyTheNewFile) {
 }
 
 TEST_F(MessageFileIoTest, ProgressCountsUpToTheFileSize) {
-    const std::string bytes = MakeCrLfFile(3'500'000);
-    const std::string path = Make("progress.hl7", bytes);
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
-    LoadControl control;
-    control.progress = [&calls](std::uint64_t done, std::uint64_t total) {
-        calls.emplace_back(done, total);
-    };
-    MessageView view;
-    const FileResult result = ReadMessageFile(path, view, control);
-    EXPECT_TRUE(result.ok);
-    EXPECT_FALSE(result.cancelled);
-    ASSERT_GE(calls.size(), 4u);  // a call for each chunk, not one at the end
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        EXPECT_EQ(calls[i].second, bytes.size());
-        if (i > 0) {
-            EXPECT_GE(calls[i].first, calls[i - 1].first);
+    // Read one chunk at a time, and read ahead while the lines are cut.
+    for (const std::size_t size : {std::size_t{3'500'000}, std::size_t{6'500'000}}) {
+        SCOPED_TRACE(size);
+        const std::string bytes = MakeCrLfFile(size);
+        const std::string path = Make("progress.hl7", bytes);
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+        LoadControl control;
+        control.progress = [&calls](std::uint64_t done, std::uint64_t total) {
+            calls.emplace_back(done, total);
+        };
+        MessageView view;
+        const FileResult result = ReadMessageFile(path, view, control);
+        EXPECT_TRUE(result.ok);
+        EXPECT_FALSE(result.cancelled);
+        ASSERT_GE(calls.size(), 4u);  // a call for each chunk, not one at the end
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            EXPECT_EQ(calls[i].second, bytes.size());
+            if (i > 0) {
+                EXPECT_GE(calls[i].first, calls[i - 1].first);
+            }
         }
+        EXPECT_LT(calls.front().first, bytes.size());
+        EXPECT_EQ(calls.back().first, bytes.size());
     }
-    EXPECT_LT(calls.front().first, bytes.size());
-    EXPECT_EQ(calls.back().first, bytes.size());
 }
 
 // Cancelling from the progress call stands in for another thread setting the flag at that moment.
 TEST_F(MessageFileIoTest, ACancelledLoadStopsAndLeavesTheViewEmpty) {
-    const std::string bytes = MakeCrLfFile(3'500'000);
-    const std::string path = Make("cancel.hl7", bytes);
-    for (const int cancelAfterCalls : {1, 2}) {
-        std::atomic<bool> cancel = false;
-        int calls = 0;
-        std::uint64_t readWhenCancelled = 0;
-        LoadControl control;
-        control.cancel = &cancel;
-        control.progress = [&](std::uint64_t done, std::uint64_t) {
-            if (++calls == cancelAfterCalls) {
-                cancel = true;
-                readWhenCancelled = done;
-            }
-        };
+    // Read one chunk at a time, and read ahead while the lines are cut.
+    for (const std::size_t size : {std::size_t{3'500'000}, std::size_t{6'500'000}}) {
+        SCOPED_TRACE(size);
+        const std::string bytes = MakeCrLfFile(size);
+        const std::string path = Make("cancel.hl7", bytes);
+        for (const int cancelAfterCalls : {1, 2}) {
+            std::atomic<bool> cancel = false;
+            int calls = 0;
+            std::uint64_t readWhenCancelled = 0;
+            LoadControl control;
+            control.cancel = &cancel;
+            control.progress = [&](std::uint64_t done, std::uint64_t) {
+                if (++calls == cancelAfterCalls) {
+                    cancel = true;
+                    readWhenCancelled = done;
+                }
+            };
+            MessageView view;
+            view.AppendLine("old");
+            const FileResult result = ReadMessageFile(path, view, control);
+            EXPECT_FALSE(result.ok);
+            EXPECT_TRUE(result.cancelled);
+            EXPECT_EQ(calls, cancelAfterCalls);  // no further chunk was read
+            EXPECT_LT(readWhenCancelled, bytes.size());
+            EXPECT_EQ(view.LineCount(), 0);
+            view.Check();
+        }
+        // A flag that is never set changes nothing.
+        std::atomic<bool> idle = false;
         MessageView view;
-        view.AppendLine("old");
-        const FileResult result = ReadMessageFile(path, view, control);
-        EXPECT_FALSE(result.ok);
-        EXPECT_TRUE(result.cancelled);
-        EXPECT_EQ(calls, cancelAfterCalls);  // no further chunk was read
-        EXPECT_LT(readWhenCancelled, bytes.size());
-        EXPECT_EQ(view.LineCount(), 0);
-        view.Check();
+        const FileResult result = ReadMessageFile(path, view, {.progress = {}, .cancel = &idle});
+        EXPECT_TRUE(result.ok);
+        EXPECT_FALSE(result.cancelled);
+        EXPECT_EQ(view.LineCount(), static_cast<Offset>(SplitMessageFile(bytes).size()));
     }
-    // A flag that is never set changes nothing.
-    std::atomic<bool> idle = false;
-    MessageView view;
-    const FileResult result = ReadMessageFile(path, view, {.progress = {}, .cancel = &idle});
-    EXPECT_TRUE(result.ok);
-    EXPECT_FALSE(result.cancelled);
-    EXPECT_EQ(view.LineCount(), static_cast<Offset>(SplitMessageFile(bytes).size()));
 }
 
 TEST_F(MessageFileIoTest, ReadFailuresLeaveAnEmptyViewAndSayWhy) {
