@@ -11,6 +11,7 @@ ReadAhead::ReadAhead(const ReadChunk& read, char* room, std::size_t roomBytes,
       room_(room),
       roomBytes_(roomBytes),
       chunkBytes_(chunkBytes),
+      aheadBytes_(4 * chunkBytes),
       cancel_(cancel),
       reader_([this] { Run(); }) {}
 
@@ -18,6 +19,7 @@ ReadAhead::~ReadAhead() {
     {
         const std::lock_guard lock(mutex_);
         stop_ = true;
+        usedChanged_.notify_one();
     }
     if (reader_.joinable()) reader_.join();
 }
@@ -29,7 +31,10 @@ void ReadAhead::Run() {
     try {
         for (;;) {
             {
-                const std::lock_guard lock(mutex_);
+                // Not more than a few chunks ahead of the owner, whose next bytes then still
+                // stand in the cache.
+                std::unique_lock lock(mutex_);
+                usedChanged_.wait(lock, [&] { return stop_ || filled < usedBytes_ + aheadBytes_; });
                 if (stop_) break;
             }
             if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) break;
@@ -54,6 +59,8 @@ void ReadAhead::Run() {
 
 std::size_t ReadAhead::WaitBeyond(std::size_t used) {
     std::unique_lock lock(mutex_);
+    usedBytes_ = used;
+    usedChanged_.notify_one();
     arrived_.wait(lock, [&] { return filled_ > used || ended_; });
     return filled_;
 }
@@ -62,6 +69,7 @@ void ReadAhead::Stop() {
     {
         const std::lock_guard lock(mutex_);
         stop_ = true;
+        usedChanged_.notify_one();
     }
     if (reader_.joinable()) reader_.join();
     if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));

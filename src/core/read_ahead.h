@@ -16,7 +16,8 @@ namespace segvane::core {
 // moves and the reader writes only past the bytes it has announced, so the owner may use those
 // bytes while more arrive. Reading stops at the end of the source, at a read error (the bytes of
 // the failed read are not announced), when the room is full, when the owner stops it or once the
-// cancel flag (if any) is set.
+// cancel flag (if any) is set. The reader keeps at most a few chunks ahead of the bytes the owner
+// is done with.
 class ReadAhead {
 public:
     ReadAhead(const ReadChunk& read, char* room, std::size_t roomBytes, std::size_t chunkBytes,
@@ -25,8 +26,9 @@ public:
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // Waits until more than `used` bytes are in the room or reading has ended; returns how many
-    // bytes are in the room. Equal to `used` only once reading has ended and all were used.
+    // The owner is done with the first `used` bytes. Waits until more than that are in the room
+    // or reading has ended; returns how many bytes are in the room. Equal to `used` only once
+    // reading has ended and all were used.
     std::size_t WaitBeyond(std::size_t used);
     // Stops the reader and waits for it. Afterwards the source may be read by others again; an
     // exception the source threw is thrown here.
@@ -45,10 +47,13 @@ private:
     char* const room_;
     const std::size_t roomBytes_;
     const std::size_t chunkBytes_;
+    const std::size_t aheadBytes_;
     const std::atomic<bool>* const cancel_;
     std::mutex mutex_;
     std::condition_variable arrived_;
-    std::size_t filled_ = 0;  // bytes announced
+    std::condition_variable usedChanged_;
+    std::size_t usedBytes_ = 0;  // bytes the owner is done with
+    std::size_t filled_ = 0;     // bytes announced
     bool ended_ = false;
     bool stop_ = false;
     int error_ = 0;
