@@ -112,7 +112,7 @@ LoadOutcome LoadMessage(const ReadChunk& read, std::uint64_t expectedBytes, Mess
             cancelled = StopAfterChunk(control, done, expectedBytes);
         }
         ahead.Stop();
-        // The reader also stops at a cancel that came after the last chunk was cut.
+        // The reader may have stopped at a cancel that this loop has not seen yet.
         cancelled = cancelled || CancelRequested(control);
         outcome.readError = ahead.Error();
         atEnd = !ahead.RoomFull();
