@@ -18,28 +18,18 @@ bool IsLineEnd(char byte) {
     return byte == '\r' || byte == '\n';
 }
 
-// The next occurrence of a byte at or after a position in a run of bytes, or the run's end. Each
-// occurrence is searched for once: most of a file is lines that are not the header, passed over
-// from one line end to the next.
-class NextByte {
-public:
-    explicit NextByte(char byte) : byte_(byte) {}
-    const char* From(const char* p, const char* end) {
-        if (at_ == nullptr || at_ < p) {
-            const void* hit = std::memchr(p, byte_, static_cast<std::size_t>(end - p));
-            at_ = hit != nullptr ? static_cast<const char*>(hit) : end;
-        }
-        return at_;
-    }
-
-private:
-    char byte_;
-    const char* at_ = nullptr;
-};
-
 // Framing bytes that may stand before a segment's name: VT, FS and FF.
 bool IsFraming(char byte) {
     return byte == '\v' || byte == '\x1C' || byte == '\f';
+}
+
+// True when a line end stands in the run of line ends and framing bytes just before `at`, after
+// `from`: a name at `at` then starts a line.
+bool StartsLine(const char* from, const char* at) {
+    for (const char* p = at; p > from && (IsLineEnd(p[-1]) || IsFraming(p[-1])); --p) {
+        if (IsLineEnd(p[-1])) return true;
+    }
+    return false;
 }
 
 bool IsBlank(char byte) {
@@ -101,16 +91,30 @@ void EncodingDetector::TakeBom(std::string_view bytes) {
 void EncodingDetector::TakeHeader(std::string_view bytes) {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
-    NextByte cr('\r');
-    NextByte lf('\n');
     while (p < end && header_ != Header::Done) {
         if (header_ == Header::OtherLine) {
-            p = std::min(cr.From(p, end), lf.From(p, end));
-            if (p == end) break;
-            header_ = Header::LineStart;
+            p = SkipToName(p, end);
+            continue;
         }
         HeaderByte(*p++);
     }
+}
+
+// Most of a file is lines that are no MSH segment. Of the names after them only one starting with
+// 'M' can be MSH, so the bytes are searched for those and each is checked for standing at the
+// start of a line; the lines in between are passed over without looking at them byte by byte.
+const char* EncodingDetector::SkipToName(const char* p, const char* end) {
+    for (const char* m = p;
+         (m = static_cast<const char*>(std::memchr(m, 'M', static_cast<std::size_t>(end - m))));
+         ++m) {
+        if (StartsLine(p, m)) {
+            header_ = Header::LineStart;
+            return m;
+        }
+    }
+    // The bytes may end at the start of a line, after its line end and any framing.
+    if (StartsLine(p, end)) header_ = Header::LineStart;
+    return end;
 }
 
 void EncodingDetector::HeaderByte(char byte) {
