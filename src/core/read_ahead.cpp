@@ -25,7 +25,7 @@ ReadAhead::~ReadAhead() {
 }
 
 void ReadAhead::Run() {
-    // Only this thread writes filled_, so it reads it without the lock.
+    // Bytes read so far, counted here without the lock; filled_ announces them.
     std::size_t filled = 0;
     int error = 0;
     try {
