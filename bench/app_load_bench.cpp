@@ -144,7 +144,6 @@ void BM_OpenToFirstPaint_TForm1(benchmark::State& state) {
     }
 }
 
-// Runs after the window's, so that it loads with the same memory advice the editor sets up.
 void BM_ReadMessageFile(benchmark::State& state) {
     const std::string path = BigPath();
     double total = 0;

@@ -92,7 +92,11 @@ public:
         for (const Run& run : runs) {
             // With repetitions, the median (reported after the single runs) is the one kept.
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            const std::string name = run.run_name.str();
+            // Timed by the CPU of the whole process (MeasureProcessCPUTime): known by the name
+            // without that suffix.
+            benchmark::BenchmarkName runName = run.run_name;
+            if (runName.time_type == "process_time") runName.time_type.clear();
+            const std::string name = runName.str();
             const auto found = run.counters.find("bytes_per_second");
             if (found != run.counters.end()) speeds[name] = found->second;
             times[name] = run.GetAdjustedCPUTime();

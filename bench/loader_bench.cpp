@@ -319,26 +319,34 @@ int main(int argc, char** argv) {
     for (const Input& input : Inputs()) {
         benchmark::RegisterBenchmark(Name("CountLfInMemory", input).c_str(), BM_CountLfInMemory,
                                      &input)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(Name("LoaderInMemory", input).c_str(), BM_LoaderInMemory,
                                      &input)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(Name("SplitMessageFile", input).c_str(), BM_SplitMessageFile,
                                      &input)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(Name("CountLfInFile", input).c_str(), BM_CountLfInFile, &input)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(Name("ReadWholeFile", input).c_str(), BM_ReadWholeFile, &input)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(Name("ReadWholeFileAgain", input).c_str(),
                                      BM_ReadWholeFileAgain, &input)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(Name("ReadMessageFileAgain", input).c_str(),
                                      BM_ReadMessageFileAgain, &input)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
         benchmark::RegisterBenchmark(Name("ReadMessageFile", input).c_str(), BM_ReadMessageFile,
                                      &input)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
     }
     const Input& large = LargeInput();
     benchmark::RegisterBenchmark(Name("ReadIntoFreshMemory", large).c_str(), BM_ReadIntoFreshMemory,
@@ -355,6 +363,7 @@ int main(int argc, char** argv) {
     segvane::bench::RatioReporter reporter;
     if (const int status = segvane::bench::RunBenchmarks(argc, argv, &reporter)) return status;
 
+    // CPU time of the whole process: the loader reads ahead on a thread of its own.
     std::printf("\nSpeed as a fraction of the baseline's, CPU time (target: at least 0.25)\n");
     for (const Input& input : Inputs()) {
         const auto ratio = [&](const char* loader, const char* baseline) {

@@ -1,10 +1,12 @@
 // The loader and the writer the program ships, over any bytes. ReadMessageFile, through reads of
-// random sizes, gives the lines of the straightforward splitting; a read error keeps the lines of
-// the bytes before it; WriteMessageFile of the loaded view writes exactly the bytes read.
+// random sizes and whatever size the file was said to have, gives the lines of the straightforward
+// splitting; a read error keeps the lines of the bytes before it; WriteMessageFile of the loaded
+// view writes exactly the bytes read.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const auto failAfter = input.ConsumeIntegral<std::uint32_t>();
     const auto repeat = input.ConsumeIntegralInRange<int>(1, 400);
+    // The size the file system tells may be out of date: the file grew or shrank since. A size of
+    // a few chunks has the loader read ahead on a thread of its own, whatever the file holds.
+    std::optional<std::uint64_t> reportedSize;
+    if (input.ConsumeBool()) reportedSize = input.ConsumeIntegralInRange<std::uint64_t>(0, 6 << 20);
     const std::string unit = input.ConsumeRemainingBytesAsString();
     std::string file;
     for (int i = 0; i < repeat; ++i) file += unit;
@@ -62,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         FaultyFileSystem files(disk);
         files.readSizes = readSizes;
+        files.reportedSize = reportedSize;
         const FileResult result = ReadMessageFile("/m/f.hl7", view, {}, files);
         Require(result.ok && !result.partial);
         view.Check();
@@ -71,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!file.empty()) {
         FaultyFileSystem files(disk);
         files.readSizes = readSizes;
+        files.reportedSize = reportedSize;
         files.readErrorAfter = failAfter % file.size();
         MessageView cut;
         const FileResult result = ReadMessageFile("/m/f.hl7", cut, {}, files);

@@ -1,6 +1,7 @@
 #include "core/encoding_detector.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/utf8.h"
 
@@ -20,6 +21,15 @@ bool IsLineEnd(char byte) {
 // Framing bytes that may stand before a segment's name: VT, FS and FF.
 bool IsFraming(char byte) {
     return byte == '\v' || byte == '\x1C' || byte == '\f';
+}
+
+// True when a line end stands in the run of line ends and framing bytes just before `at`, after
+// `from`: a name at `at` then starts a line.
+bool StartsLine(const char* from, const char* at) {
+    for (const char* p = at; p > from && (IsLineEnd(p[-1]) || IsFraming(p[-1])); --p) {
+        if (IsLineEnd(p[-1])) return true;
+    }
+    return false;
 }
 
 bool IsBlank(char byte) {
@@ -83,12 +93,28 @@ void EncodingDetector::TakeHeader(std::string_view bytes) {
     const char* const end = p + bytes.size();
     while (p < end && header_ != Header::Done) {
         if (header_ == Header::OtherLine) {
-            p = std::find_if(p, end, IsLineEnd);
-            if (p == end) break;
-            header_ = Header::LineStart;
+            p = SkipToName(p, end);
+            continue;
         }
         HeaderByte(*p++);
     }
+}
+
+// Most of a file is lines that are no MSH segment. Of the names after them only one starting with
+// 'M' can be MSH, so the bytes are searched for those and each is checked for standing at the
+// start of a line; the lines in between are passed over without looking at them byte by byte.
+const char* EncodingDetector::SkipToName(const char* p, const char* end) {
+    for (const char* m = p;
+         (m = static_cast<const char*>(std::memchr(m, 'M', static_cast<std::size_t>(end - m))));
+         ++m) {
+        if (StartsLine(p, m)) {
+            header_ = Header::LineStart;
+            return m;
+        }
+    }
+    // The bytes may end at the start of a line, after its line end and any framing.
+    if (StartsLine(p, end)) header_ = Header::LineStart;
+    return end;
 }
 
 void EncodingDetector::HeaderByte(char byte) {

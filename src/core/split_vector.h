@@ -7,8 +7,6 @@
 #include <new>
 #include <type_traits>
 
-#include "core/large_blocks.h"
-
 namespace segvane::core {
 
 // A vector with a gap: elements [0, part1) stand before the gap, the rest after it. Inserting or
@@ -152,7 +150,6 @@ private:
         GapTo(length_);
         void* body = std::realloc(body_, static_cast<std::size_t>(capacity) * sizeof(T));
         if (body == nullptr) throw std::bad_alloc();
-        NoteBlock(body, static_cast<std::size_t>(capacity) * sizeof(T));
         body_ = static_cast<T*>(body);
         gap_ += capacity - capacity_;
         capacity_ = capacity;

@@ -21,7 +21,6 @@
 #include "editor/cell_font.h"
 #include "editor/clipboard_text.h"
 #include "editor/hl7_syntax.h"
-#include "editor/huge_pages.h"
 #include "editor/line_painter.h"
 #include "editor/visible_line.h"
 
@@ -54,7 +53,6 @@ Delimiters DelimitersAbove(const core::MessageView& view, Offset line) {
 }  // namespace
 
 MessageEditor::MessageEditor(QWidget* parent) : QAbstractScrollArea(parent) {
-    UseHugePagesForText();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);

@@ -125,7 +125,7 @@ private slots:
     }
 
     void cancelHalfWayLeavesTheTextAsItWas() {
-        const QByteArray big = Segments(3 * kChunk);
+        const QByteArray big = Segments(5 * kChunk);
         const QString path = WriteFixture(dir_, "cancelled.hl7", big);
         GatedFiles gate(1);  // held after the first chunk
         auto form = WindowLoading(path, gate);

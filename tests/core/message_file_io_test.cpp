@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "core/message_file.h"
@@ -146,6 +148,60 @@ TEST_F(MessageFileIoTest, AReadErrorKeepsTheLinesReadBeforeIt) {
     EXPECT_EQ(view.LineCount(), static_cast<Offset>(SplitMessageFile(bytes).size()));
 }
 
+// The size the file had when it was looked at is only a hint: a file that grew or shrank since
+// then loads whole, through reads of any size, and a read error keeps what came before it.
+TEST_F(MessageFileIoTest, AFileOfAnotherSizeThanReportedLoadsWhole) {
+    const std::string bytes = MakeCrLfFile(6'500'000);
+    const std::string path = Make("changed.hl7", bytes);
+    struct Case {
+        std::uint64_t reportedSize;
+        std::vector<std::size_t> readSizes;
+        std::optional<std::uint64_t> readErrorAfter;
+    };
+    const Case cases[] = {
+        {0, {}, {}},                           // looked empty
+        {4'500'000, {}, {}},                   // grew past the room held for it
+        {4'500'000, {700'000, 13}, {}},        // the same through uneven reads
+        {4'500'000, {}, 6'000'001},            // a read error after the room was full
+        {4'500'000, {}, 1'000'003},            // a read error before
+        {bytes.size() * 3, {999'999, 1}, {}},  // shrank
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reportedSize);
+        FaultyFileSystem files(SystemFileSystem());
+        files.reportedSize = c.reportedSize;
+        files.readSizes = c.readSizes;
+        files.readErrorAfter = c.readErrorAfter;
+        MessageView view;
+        const FileResult result = ReadMessageFile(path, view, {}, files);
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.partial, c.readErrorAfter.has_value());
+        view.Check();
+        const std::vector<std::string> expected =
+            SplitMessageFile(bytes.substr(0, c.readErrorAfter.value_or(bytes.size())));
+        ASSERT_EQ(view.LineCount(), static_cast<Offset>(expected.size()));
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(view.Line(static_cast<Offset>(i)), expected[i]) << i;
+        }
+    }
+}
+
+// A source that throws, here the file system, throws out of the load, also from a read made
+// ahead of the lines being cut.
+TEST_F(MessageFileIoTest, AnExceptionFromAReadComesThrough) {
+    const std::string path = Make("throws.hl7", MakeCrLfFile(6'500'000));
+    for (const int throwAtRead : {1, 3}) {
+        FaultyFileSystem files(SystemFileSystem());
+        int reads = 0;
+        files.refuse = [&](std::string_view call, const std::string&) {
+            if (call == "Read" && ++reads == throwAtRead) throw std::runtime_error("source gone");
+            return 0;
+        };
+        MessageView view;
+        EXPECT_THROW(ReadMessageFile(path, view, {}, files), std::runtime_error);
+    }
+}
+
 TEST_F(MessageFileIoTest, AViewThatHeldOtherTextTakesOnlyTheNewFile) {
     // The view keeps its memory from load to load; nothing of an earlier text or edit may show.
     const std::string longUnterminated = "OBX|1|ED|" + std::string(1'500'000, 'A');
@@ -175,61 +231,69 @@ TEST_F(MessageFileIoTest, AViewThatHeldOtherTextTakesOnlyTheNewFile) {
 }
 
 TEST_F(MessageFileIoTest, ProgressCountsUpToTheFileSize) {
-    const std::string bytes = MakeCrLfFile(3'500'000);
-    const std::string path = Make("progress.hl7", bytes);
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
-    LoadControl control;
-    control.progress = [&calls](std::uint64_t done, std::uint64_t total) {
-        calls.emplace_back(done, total);
-    };
-    MessageView view;
-    const FileResult result = ReadMessageFile(path, view, control);
-    EXPECT_TRUE(result.ok);
-    EXPECT_FALSE(result.cancelled);
-    ASSERT_GE(calls.size(), 4u);  // a call for each chunk, not one at the end
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        EXPECT_EQ(calls[i].second, bytes.size());
-        if (i > 0) {
-            EXPECT_GE(calls[i].first, calls[i - 1].first);
+    // Read one chunk at a time, and read ahead while the lines are cut.
+    for (const std::size_t size : {std::size_t{3'500'000}, std::size_t{6'500'000}}) {
+        SCOPED_TRACE(size);
+        const std::string bytes = MakeCrLfFile(size);
+        const std::string path = Make("progress.hl7", bytes);
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+        LoadControl control;
+        control.progress = [&calls](std::uint64_t done, std::uint64_t total) {
+            calls.emplace_back(done, total);
+        };
+        MessageView view;
+        const FileResult result = ReadMessageFile(path, view, control);
+        EXPECT_TRUE(result.ok);
+        EXPECT_FALSE(result.cancelled);
+        ASSERT_GE(calls.size(), 4u);  // a call for each chunk, not one at the end
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            EXPECT_EQ(calls[i].second, bytes.size());
+            if (i > 0) {
+                EXPECT_GE(calls[i].first, calls[i - 1].first);
+            }
         }
+        EXPECT_LT(calls.front().first, bytes.size());
+        EXPECT_EQ(calls.back().first, bytes.size());
     }
-    EXPECT_LT(calls.front().first, bytes.size());
-    EXPECT_EQ(calls.back().first, bytes.size());
 }
 
 // Cancelling from the progress call stands in for another thread setting the flag at that moment.
 TEST_F(MessageFileIoTest, ACancelledLoadStopsAndLeavesTheViewEmpty) {
-    const std::string bytes = MakeCrLfFile(3'500'000);
-    const std::string path = Make("cancel.hl7", bytes);
-    for (const int cancelAfterCalls : {1, 2}) {
-        std::atomic<bool> cancel = false;
-        int calls = 0;
-        std::uint64_t readWhenCancelled = 0;
-        LoadControl control;
-        control.cancel = &cancel;
-        control.progress = [&](std::uint64_t done, std::uint64_t) {
-            if (++calls == cancelAfterCalls) {
-                cancel = true;
-                readWhenCancelled = done;
-            }
-        };
+    // Read one chunk at a time, and read ahead while the lines are cut.
+    for (const std::size_t size : {std::size_t{3'500'000}, std::size_t{6'500'000}}) {
+        SCOPED_TRACE(size);
+        const std::string bytes = MakeCrLfFile(size);
+        const std::string path = Make("cancel.hl7", bytes);
+        for (const int cancelAfterCalls : {1, 2}) {
+            std::atomic<bool> cancel = false;
+            int calls = 0;
+            std::uint64_t readWhenCancelled = 0;
+            LoadControl control;
+            control.cancel = &cancel;
+            control.progress = [&](std::uint64_t done, std::uint64_t) {
+                if (++calls == cancelAfterCalls) {
+                    cancel = true;
+                    readWhenCancelled = done;
+                }
+            };
+            MessageView view;
+            view.AppendLine("old");
+            const FileResult result = ReadMessageFile(path, view, control);
+            EXPECT_FALSE(result.ok);
+            EXPECT_TRUE(result.cancelled);
+            EXPECT_EQ(calls, cancelAfterCalls);  // no further chunk was read
+            EXPECT_LT(readWhenCancelled, bytes.size());
+            EXPECT_EQ(view.LineCount(), 0);
+            view.Check();
+        }
+        // A flag that is never set changes nothing.
+        std::atomic<bool> idle = false;
         MessageView view;
-        view.AppendLine("old");
-        const FileResult result = ReadMessageFile(path, view, control);
-        EXPECT_FALSE(result.ok);
-        EXPECT_TRUE(result.cancelled);
-        EXPECT_EQ(calls, cancelAfterCalls);  // no further chunk was read
-        EXPECT_LT(readWhenCancelled, bytes.size());
-        EXPECT_EQ(view.LineCount(), 0);
-        view.Check();
+        const FileResult result = ReadMessageFile(path, view, {.progress = {}, .cancel = &idle});
+        EXPECT_TRUE(result.ok);
+        EXPECT_FALSE(result.cancelled);
+        EXPECT_EQ(view.LineCount(), static_cast<Offset>(SplitMessageFile(bytes).size()));
     }
-    // A flag that is never set changes nothing.
-    std::atomic<bool> idle = false;
-    MessageView view;
-    const FileResult result = ReadMessageFile(path, view, {.progress = {}, .cancel = &idle});
-    EXPECT_TRUE(result.ok);
-    EXPECT_FALSE(result.cancelled);
-    EXPECT_EQ(view.LineCount(), static_cast<Offset>(SplitMessageFile(bytes).size()));
 }
 
 TEST_F(MessageFileIoTest, ReadFailuresLeaveAnEmptyViewAndSayWhy) {

@@ -31,6 +31,9 @@ public:
     std::vector<std::size_t> readSizes;
     // Reads fail with EIO once this many bytes have been read in all, unless the file ends there.
     std::optional<std::uint64_t> readErrorAfter;
+    // Status tells this size instead of the file's, as for a file that changes after it was looked
+    // at.
+    std::optional<std::uint64_t> reportedSize;
     // Called before every call with its name and path (empty for a call on a handle): an errno
     // value fails the call, 0 lets it through.
     std::function<int(std::string_view call, const std::string& path)> refuse;
@@ -42,7 +45,9 @@ public:
         return Through("ResolveLinks", path, [&] { return inner_.ResolveLinks(path, resolved); });
     }
     int Status(const std::string& path, FileStatus& status) override {
-        return Through("Status", path, [&] { return inner_.Status(path, status); });
+        const int error = Through("Status", path, [&] { return inner_.Status(path, status); });
+        if (error == 0 && reportedSize) status.size = *reportedSize;
+        return error;
     }
     int OpenForReading(const std::string& path, Handle& handle) override {
         return Through("OpenForReading", path, [&] { return inner_.OpenForReading(path, handle); });

@@ -37,6 +37,7 @@ private:
     void TakeBom(std::string_view bytes);
     void TakeHeader(std::string_view bytes);
     void HeaderByte(char byte);
+    const char* SkipToName(const char* p, const char* end);
     void EndRepetition();
     bool RepetitionSaysUtf8() const;
     void TakeUtf8(std::string_view bytes);
