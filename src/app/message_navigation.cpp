@@ -61,10 +61,13 @@ MessageNavigation::MessageNavigation(QMainWindow* window, MessageEditor* editor,
     connect(counting_, &QTimer::timeout, this, &MessageNavigation::CountSomeMessages);
     connect(editor, &MessageEditor::keyReleased, this, &MessageNavigation::ShowPlace);
     connect(editor, &MessageEditor::mouseReleased, this, &MessageNavigation::ShowPlace);
-    connect(editor, &MessageEditor::textEdited, this, [this] {
+    // Edited, or another file opened: the messages are counted again.
+    const auto contentChanged = [this] {
         indexedLines_ = -1;
         ShowPlace();
-    });
+    };
+    connect(editor, &MessageEditor::textEdited, this, contentChanged);
+    connect(editor, &MessageEditor::viewReplaced, this, contentChanged);
 }
 
 void MessageNavigation::GoTo() {

@@ -80,10 +80,13 @@ MessagesDock::MessagesDock(QMainWindow* window, MessageEditor* editor)
     connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
         if (visible && stale_) Restart();
     });
-    connect(editor, &MessageEditor::textEdited, this, [this] {
+    // Edited, or another file opened: the rows are listed again.
+    const auto contentChanged = [this] {
         stale_ = true;
         if (isVisible()) Restart();
-    });
+    };
+    connect(editor, &MessageEditor::textEdited, this, contentChanged);
+    connect(editor, &MessageEditor::viewReplaced, this, contentChanged);
     // The values shown are read in the editor's encoding.
     connect(editor, &MessageEditor::encodingChanged, table_->viewport(),
             qOverload<>(&QWidget::update));

@@ -95,6 +95,26 @@ private slots:
         QTRY_COMPARE(table->model()->rowCount(), 3);
     }
 
+    // Opening another file lists its messages, and the status bar counts them, without a key
+    // pressed in the editor.
+    void anotherFileIsListedAgain() {
+        auto form = StartForm({WriteFixture(dir_, "batch.hl7", kBatch)});
+        ChooseMenuItem(*form, Qt::Key_V, Qt::Key_M);
+        auto* table = Find<QTableView>(*form, "messagesTable");
+        QTRY_COMPARE(table->model()->rowCount(), 3);
+        QTest::keyClick(form->Memo1(), Qt::Key_Down, Qt::AltModifier);
+        QTRY_COMPARE(Text(*form, "lblMessagePlace"),
+                     QStringLiteral("Message 1 of 3 · Segment 1 of 2"));
+        const QByteArray other =
+            "MSH|^~\\&|A|B|||20250505||ORM^O01|N1|P|2.5\rPID|1||9||Other^One\r";
+        AnswerOpenDialog(*form, WriteFixture(dir_, "other.hl7", other));
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
+        QTRY_COMPARE(table->model()->rowCount(), 1);
+        QCOMPARE(Row(table, 0), (QStringList{"1", "20250505", "ORM^O01", "N1", "Other^One"}));
+        QTRY_COMPARE(Text(*form, "lblMessagePlace"),
+                     QStringLiteral("Message 1 of 1 · Segment 1 of 2"));
+    }
+
     // The values are shown, and the filter is read, in the file's encoding.
     void showsAndFiltersInTheFilesEncoding() {
         const QByteArray utf8 =
