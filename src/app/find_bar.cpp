@@ -112,14 +112,17 @@ FindBar::FindBar(QMainWindow* window, MessageEditor* editor, QMenu* menu)
     connect(inField_, &QLineEdit::textChanged, this, &FindBar::OptionsChanged);
     connect(matchCase_, &QCheckBox::toggled, this, &FindBar::OptionsChanged);
     connect(regex_, &QCheckBox::toggled, this, &FindBar::OptionsChanged);
-    // An edit moves the matches: counted again; a replace all being gathered is dropped.
-    connect(editor, &MessageEditor::textEdited, this, [this] {
+    // An edit, or another file opened, moves the matches: counted again; a replace all being
+    // gathered is dropped.
+    const auto textChanged = [this] {
         if (replaceAll_) {
             replaceAll_.reset();
             window_->statusBar()->showMessage(tr("Replace all stopped: the text changed."));
         }
         if (bar_->isVisible()) StartCounting();
-    });
+    };
+    connect(editor, &MessageEditor::textEdited, this, textChanged);
+    connect(editor, &MessageEditor::viewReplaced, this, textChanged);
     // Read in another encoding, the text typed stands for other bytes.
     connect(editor, &MessageEditor::encodingChanged, this, [this] {
         if (bar_->isVisible()) OptionsChanged();

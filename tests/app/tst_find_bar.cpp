@@ -204,6 +204,26 @@ private slots:
         QVERIFY(!form->Memo1()->view().CanUndo());
         QCOMPARE(Lines(*form).at(199999), QByteArray("OBX|199999|ST|x||doe\r\n"));
     }
+
+    // Another file opened while Replace all is gathered drops it: the matches found were the
+    // other file's. The new file's matches are counted.
+    void anotherFileStopsReplaceAll() {
+        QByteArray many;
+        for (int i = 0; i < 200000; ++i) many += "OBX|" + QByteArray::number(i) + "|ST|x||doe\r\n";
+        auto form = StartForm({WriteFixture(dir_, "many.hl7", many)});
+        QTest::keyClick(form->Memo1(), Qt::Key_H, Qt::ControlModifier);
+        auto* field = Find<QLineEdit>(*form, "findText");
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("doe"));
+        Find<QLineEdit>(*form, "replaceText")->setText(QStringLiteral("x"));
+        QTest::mouseClick(Find<QPushButton>(*form, "replaceAll"), Qt::LeftButton);
+        AnswerOpenDialog(*form, WriteFixture(dir_, "message.hl7", kMessage));
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
+        QTest::qWait(500);  // long enough for the whole gathering, had it gone on
+        QVERIFY(!form->Memo1()->view().CanUndo());
+        QCOMPARE(Lines(*form).join(), kMessage);
+        QTRY_COMPARE(Result(*form), QStringLiteral("3 matches"));
+    }
 };
 
 int main(int argc, char** argv) {
