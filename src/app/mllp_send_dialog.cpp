@@ -43,7 +43,7 @@ MllpSendDialog::MllpSendDialog(Messages messages, OpenMessage open, QWidget* par
     selection_ = Named(new QRadioButton(tr("S&elected messages"), this), "MllpScopeSelection");
     all_ = Named(new QRadioButton(tr("&All messages"), this), "MllpScopeAll");
     caret_->setChecked(true);
-    tls_ = Named(new QCheckBox(tr("Use &TLS"), this), "MllpTls");
+    tls_ = Named(new QCheckBox(tr("Use T&LS"), this), "MllpTls");
     fingerprint_ = Named(new QLineEdit(this), "MllpFingerprint");
     fingerprint_->setPlaceholderText(tr("SHA-256 of the listener's certificate (optional)"));
     fingerprint_->setEnabled(false);
@@ -60,7 +60,7 @@ MllpSendDialog::MllpSendDialog(Messages messages, OpenMessage open, QWidget* par
     scope->addWidget(all_);
     form->addRow(tr("Send:"), scope);
     form->addRow(tls_, fingerprint_);
-    form->addRow(tr("Wait for each &answer:"), timeout_);
+    form->addRow(tr("&Wait for each answer:"), timeout_);
 
     answersTable_ = Named(new QTableWidget(0, 4, this), "MllpAnswers");
     answersTable_->setHorizontalHeaderLabels({tr("#"), tr("MSH-10"), tr("MSA-1"), tr("MSA-3")});
@@ -73,7 +73,7 @@ MllpSendDialog::MllpSendDialog(Messages messages, OpenMessage open, QWidget* par
 
     send_ = Named(new QPushButton(tr("&Send"), this), "MllpSend");
     send_->setDefault(true);
-    stop_ = Named(new QPushButton(tr("St&op"), this), "MllpStop");
+    stop_ = Named(new QPushButton(tr("Sto&p"), this), "MllpStop");
     stop_->setEnabled(false);
     openAnswer_ = Named(new QPushButton(tr("&Open Answer in Editor"), this), "MllpOpenAnswer");
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

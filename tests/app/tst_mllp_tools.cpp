@@ -1,6 +1,7 @@
 // Tools > Send and Tools > Listen on a window with a message editor, driven with real key and
 // mouse events, against listeners and senders on loopback.
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -98,6 +99,26 @@ private slots:
         QStringList items;
         for (QAction* action : tools_->menu()->actions()) items << action->objectName();
         QCOMPARE(items, (QStringList{"Send1", "Listen1"}));
+    }
+
+    // Each access key of the dialog belongs to one control, so that Alt and a letter reaches it
+    // at the first press.
+    void sendDialogHasDistinctAccessKeys() {
+        QWidget* dialog = openSendDialog(QStringLiteral("127.0.0.1:1"));
+        QVERIFY(dialog != nullptr);
+        QStringList keys;
+        for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+            QString text;
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
+            if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < text.size()) keys << text.mid(amp + 1, 1).toLower();
+        }
+        QStringList distinct = keys;
+        distinct.removeDuplicates();
+        QVERIFY2(distinct.size() == keys.size(), qPrintable(keys.join(QLatin1Char(' '))));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(Find<QRadioButton>(*dialog, "MllpScopeAll")->isChecked());
     }
 
     void sendsTheCaretsMessageOrAllAndOpensAnAnswer() {
