@@ -45,7 +45,7 @@ MllpListenDock::MllpListenDock(OpenMessage open, QWidget* parent)
     port_->setRange(0, 65535);
     port_->setSpecialValueText(tr("any free port"));
     port_->setValue(2575);
-    startStop_ = new QPushButton(tr("&Start"), body);
+    startStop_ = new QPushButton(tr("Sta&rt"), body);
     startStop_->setObjectName(QStringLiteral("MllpStartStop"));
     status_ = new QLabel(tr("Not listening"), body);
     status_->setObjectName(QStringLiteral("MllpListenStatus"));
@@ -72,9 +72,9 @@ MllpListenDock::MllpListenDock(OpenMessage open, QWidget* parent)
     layout->addWidget(table_, 1);
 
     auto* actions = new QHBoxLayout;
-    openButton_ = new QPushButton(tr("&Open in Editor"), body);
+    openButton_ = new QPushButton(tr("Open &in Editor"), body);
     openButton_->setObjectName(QStringLiteral("MllpOpenReceived"));
-    save_ = new QPushButton(tr("Save &All..."), body);
+    save_ = new QPushButton(tr("Save A&ll..."), body);
     save_->setObjectName(QStringLiteral("MllpSaveReceived"));
     actions->addWidget(openButton_);
     actions->addWidget(save_);
@@ -127,7 +127,7 @@ void MllpListenDock::start() {
     connect(listener_, &segvane::net::MllpListener::stopped, this, &MllpListenDock::showStopped);
     where_ = AddressAndPort(address, listener_->port());
     status_->setText(tr("Listening on %1").arg(where_));
-    startStop_->setText(tr("S&top"));
+    startStop_->setText(tr("Sto&p"));
     address_->setEnabled(false);
     port_->setEnabled(false);
 }
@@ -136,7 +136,7 @@ void MllpListenDock::showStopped() {
     listener_->deleteLater();
     listener_ = nullptr;
     status_->setText(tr("Stopped; %n message(s) received", nullptr, model_.rowCount()));
-    startStop_->setText(tr("&Start"));
+    startStop_->setText(tr("Sta&rt"));
     startStop_->setEnabled(true);
     address_->setEnabled(true);
     port_->setEnabled(true);

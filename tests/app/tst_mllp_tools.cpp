@@ -37,6 +37,30 @@ const std::string kText =
     "MSH|^~\\&|S||R||||ADT^A08|B2|P|2.5\r\nMSH|^~\\&|S||R||||ORU^R01|C3|P|2.5\r\nOBX|1\r\nBTS|"
     "3\r\n";
 
+// The access keys (the letters after '&', lower case) of the buttons, labels and menu bar titles
+// shown in `window`.
+QStringList AccessKeys(QWidget& window) {
+    QStringList texts;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisible()) continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) texts << button->text();
+        if (auto* label = qobject_cast<QLabel*>(widget)) texts << label->text();
+        if (auto* bar = qobject_cast<QMenuBar*>(widget)) {
+            for (QAction* action : bar->actions()) texts << action->text();
+        }
+    }
+    QStringList keys;
+    for (const QString& text : texts) {
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        if (amp >= 0 && amp + 1 < text.size()) keys << text.mid(amp + 1, 1).toLower();
+    }
+    return keys;
+}
+
+bool AllDistinct(QStringList keys) {
+    return keys.removeDuplicates() == 0;
+}
+
 }  // namespace
 
 class MllpToolsTest : public QObject {
@@ -106,17 +130,8 @@ private slots:
     void sendDialogHasDistinctAccessKeys() {
         QWidget* dialog = openSendDialog(QStringLiteral("127.0.0.1:1"));
         QVERIFY(dialog != nullptr);
-        QStringList keys;
-        for (QWidget* widget : dialog->findChildren<QWidget*>()) {
-            QString text;
-            if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
-            if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
-            const qsizetype amp = text.indexOf(QLatin1Char('&'));
-            if (amp >= 0 && amp + 1 < text.size()) keys << text.mid(amp + 1, 1).toLower();
-        }
-        QStringList distinct = keys;
-        distinct.removeDuplicates();
-        QVERIFY2(distinct.size() == keys.size(), qPrintable(keys.join(QLatin1Char(' '))));
+        const QStringList keys = AccessKeys(*dialog);
+        QVERIFY2(AllDistinct(keys), qPrintable(keys.join(QLatin1Char(' '))));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
         QTRY_VERIFY(Find<QRadioButton>(*dialog, "MllpScopeAll")->isChecked());
     }
@@ -251,7 +266,7 @@ private slots:
         click(startStop);
         QTRY_COMPARE(status->text(), QStringLiteral("Stopped; 2 message(s) received"));
         QCOMPARE(dock->listeningPort(), 0);
-        QCOMPARE(startStop->text(), QStringLiteral("&Start"));
+        QCOMPARE(startStop->text(), QStringLiteral("Sta&rt"));
     }
 
     // In the main window: a received message opened in the editor belongs to no file, so Save
@@ -269,8 +284,13 @@ private slots:
         port->setFocus();
         QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(port, "0");
+        // The dock's access keys and the menu bar's reach one control each, listening or not.
+        QStringList keys = AccessKeys(*form);
+        QVERIFY2(AllDistinct(keys), qPrintable(keys.join(QLatin1Char(' '))));
         click(Find<QPushButton>(*dock, "MllpStartStop"));
         QVERIFY(dock->listeningPort() != 0);
+        keys = AccessKeys(*form);
+        QVERIFY2(AllDistinct(keys), qPrintable(keys.join(QLatin1Char(' '))));
         net::MllpSender sender;
         QSignalSpy finished(&sender, &net::MllpSender::finished);
         sender.start("127.0.0.1", dock->listeningPort(), {"MSH|^~\\&|X||Y||||ADT^A01|R1\rPID|1\r"},
