@@ -57,6 +57,21 @@ private:
         QTest::keyClicks(field, text);
     }
 
+    // Replace all of "doe" by "x" started on 200,000 lines: it is gathered between events. Null
+    // when the bar did not take the focus.
+    std::unique_ptr<TForm1> StartReplaceAllOfManyLines() {
+        QByteArray many;
+        for (int i = 0; i < 200000; ++i) many += "OBX|" + QByteArray::number(i) + "|ST|x||doe\r\n";
+        auto form = StartForm({WriteFixture(dir_, "many.hl7", many)});
+        QTest::keyClick(form->Memo1(), Qt::Key_H, Qt::ControlModifier);
+        auto* field = Find<QLineEdit>(*form, "findText");
+        if (!QTest::qWaitFor([field] { return field->hasFocus(); })) return nullptr;
+        QTest::keyClicks(field, QStringLiteral("doe"));
+        Find<QLineEdit>(*form, "replaceText")->setText(QStringLiteral("x"));
+        QTest::mouseClick(Find<QPushButton>(*form, "replaceAll"), Qt::LeftButton);
+        return form;
+    }
+
 private slots:
     void findsNextAndPreviousWrappingWithANote() {
         auto form = Start();
@@ -188,15 +203,9 @@ private slots:
     // Replace all over many lines is gathered between events; Escape before it is done drops it
     // and the text stays as it was.
     void aCancelledReplaceAllChangesNothing() {
-        QByteArray many;
-        for (int i = 0; i < 200000; ++i) many += "OBX|" + QByteArray::number(i) + "|ST|x||doe\r\n";
-        auto form = StartForm({WriteFixture(dir_, "many.hl7", many)});
-        QTest::keyClick(form->Memo1(), Qt::Key_H, Qt::ControlModifier);
+        auto form = StartReplaceAllOfManyLines();
+        QVERIFY(form != nullptr);
         auto* field = Find<QLineEdit>(*form, "findText");
-        QTRY_VERIFY(field->hasFocus());
-        QTest::keyClicks(field, QStringLiteral("doe"));
-        Find<QLineEdit>(*form, "replaceText")->setText(QStringLiteral("x"));
-        QTest::mouseClick(Find<QPushButton>(*form, "replaceAll"), Qt::LeftButton);
         QCoreApplication::processEvents();  // a step or so of the gathering
         QTest::keyClick(field, Qt::Key_Escape);
         QTest::qWait(500);  // long enough for the whole gathering, had it gone on
@@ -208,15 +217,8 @@ private slots:
     // Another file opened while Replace all is gathered drops it: the matches found were the
     // other file's. The new file's matches are counted.
     void anotherFileStopsReplaceAll() {
-        QByteArray many;
-        for (int i = 0; i < 200000; ++i) many += "OBX|" + QByteArray::number(i) + "|ST|x||doe\r\n";
-        auto form = StartForm({WriteFixture(dir_, "many.hl7", many)});
-        QTest::keyClick(form->Memo1(), Qt::Key_H, Qt::ControlModifier);
-        auto* field = Find<QLineEdit>(*form, "findText");
-        QTRY_VERIFY(field->hasFocus());
-        QTest::keyClicks(field, QStringLiteral("doe"));
-        Find<QLineEdit>(*form, "replaceText")->setText(QStringLiteral("x"));
-        QTest::mouseClick(Find<QPushButton>(*form, "replaceAll"), Qt::LeftButton);
+        auto form = StartReplaceAllOfManyLines();
+        QVERIFY(form != nullptr);
         AnswerOpenDialog(*form, WriteFixture(dir_, "message.hl7", kMessage));
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
         QTest::qWait(500);  // long enough for the whole gathering, had it gone on
