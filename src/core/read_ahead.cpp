@@ -16,6 +16,10 @@ ReadAhead::ReadAhead(const ReadChunk& read, char* room, std::size_t roomBytes,
       reader_([this] { Run(); }) {}
 
 ReadAhead::~ReadAhead() {
+    Join();
+}
+
+void ReadAhead::Join() {
     {
         const std::lock_guard lock(mutex_);
         stop_ = true;
@@ -66,12 +70,7 @@ std::size_t ReadAhead::WaitBeyond(std::size_t used) {
 }
 
 void ReadAhead::Stop() {
-    {
-        const std::lock_guard lock(mutex_);
-        stop_ = true;
-        usedChanged_.notify_one();
-    }
-    if (reader_.joinable()) reader_.join();
+    Join();
     if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
 }
 

@@ -42,6 +42,8 @@ public:
 
 private:
     void Run();
+    // Tells the reader to stop and waits for it.
+    void Join();
 
     const ReadChunk& read_;
     char* const room_;
