@@ -160,13 +160,16 @@ void EncodingDetector::HeaderByte(char byte) {
             if (repetitionSeparator_ != '\0' && byte == repetitionSeparator_) {
                 EndRepetition();
             } else if (IsBlank(byte)) {
-                if (!repetition_.empty()) ++pendingBlanks_;
-            } else if (repetition_.size() + pendingBlanks_ + 1 > kUnicodeUtf8.size()) {
+                // More blanks than the value's length make any further byte too many.
+                if (!repetition_.empty() && pendingBlanks_.size() < kUnicodeUtf8.size()) {
+                    pendingBlanks_ += byte;
+                }
+            } else if (repetition_.size() + pendingBlanks_.size() + 1 > kUnicodeUtf8.size()) {
                 tooLong_ = true;
             } else {
-                repetition_.append(pendingBlanks_, ' ');
+                repetition_ += pendingBlanks_;
                 repetition_ += byte;
-                pendingBlanks_ = 0;
+                pendingBlanks_.clear();
             }
             return;
         case Header::OtherLine:
@@ -181,7 +184,7 @@ void EncodingDetector::EndRepetition() {
         header_ = Header::Done;
     }
     repetition_.clear();
-    pendingBlanks_ = 0;
+    pendingBlanks_.clear();
     tooLong_ = false;
 }
 

@@ -57,7 +57,7 @@ private:
     // The current repetition of MSH-18 without its leading blanks and, apart, the blanks after
     // what it holds so far; tooLong_ when it holds more than "UNICODE UTF-8" could.
     std::string repetition_;
-    std::size_t pendingBlanks_ = 0;
+    std::string pendingBlanks_;
     bool tooLong_ = false;
     bool unicodeUtf8_ = false;
 
