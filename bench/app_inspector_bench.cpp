@@ -21,8 +21,8 @@
 
 #include "Unit1.h"
 #include "bench_support.h"
-#include "core/hl7_message.h"
-#include "core/view_message.h"
+#include "hl7/hl7_message.h"
+#include "views/view_message.h"
 #include "editor/message_editor.h"
 
 namespace core = segvane::core;

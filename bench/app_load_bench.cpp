@@ -22,8 +22,8 @@
 
 #include "Unit1.h"
 #include "bench_support.h"
-#include "core/message_file_io.h"
-#include "core/message_view.h"
+#include "io/message_file_io.h"
+#include "text/message_view.h"
 #include "editor/message_editor.h"
 #include "segvane_application.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "core/dictionary.h"
-#include "core/field_name_table.h"
+#include "definitions/dictionary.h"
+#include "definitions/field_name_table.h"
 
 namespace {
 

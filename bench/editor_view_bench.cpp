@@ -21,7 +21,7 @@
 #include <string>
 
 #include "bench_support.h"
-#include "core/message_file_io.h"
+#include "io/message_file_io.h"
 #include "editor/message_editor.h"
 
 namespace {

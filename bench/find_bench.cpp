@@ -17,7 +17,7 @@
 #include <string>
 
 #include "bench_support.h"
-#include "core/message_view.h"
+#include "text/message_view.h"
 #include "find/pattern.h"
 #include "find/replace_all.h"
 #include "find/search.h"

@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "core/caret.h"
-#include "core/message_file.h"
-#include "core/message_file_io.h"
-#include "core/message_view.h"
+#include "form/caret.h"
+#include "io/message_file.h"
+#include "io/message_file_io.h"
+#include "text/message_view.h"
 #include "memory_file_system.h"
 
 namespace {

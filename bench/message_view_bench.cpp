@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "core/message_view.h"
+#include "text/message_view.h"
 
 namespace {
 

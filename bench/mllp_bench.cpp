@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "core/mllp_ack.h"
+#include "mllp/mllp_ack.h"
 #include "mllp_sender.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "core/hl7_message.h"
-#include "core/hl7_query.h"
+#include "hl7/hl7_message.h"
+#include "hl7/hl7_query.h"
 
 namespace {
 

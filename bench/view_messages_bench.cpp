@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "bench_support.h"
-#include "core/hl7_segment.h"
-#include "core/message_view.h"
-#include "core/view_messages.h"
+#include "hl7/hl7_segment.h"
+#include "text/message_view.h"
+#include "views/view_messages.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/core.h"
+#include "form/caret.h"
+#include "text/message_view.h"
 
 using namespace segvane::core;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/encoding_detector.h"
-#include "core/utf8.h"
+#include "io/encoding_detector.h"
+#include "text/utf8.h"
 
 using namespace segvane::core;
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/hl7_message.h"
-#include "core/hl7_path.h"
-#include "core/message_reader.h"
+#include "hl7/hl7_message.h"
+#include "hl7/hl7_path.h"
+#include "hl7/message_reader.h"
 
 using namespace segvane::core;
 

@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/hl7_inspection.h"
-#include "core/hl7_version_choice.h"
-#include "core/message_view.h"
-#include "core/view_message.h"
-#include "core/view_messages.h"
+#include "views/hl7_inspection.h"
+#include "definitions/hl7_version_choice.h"
+#include "text/message_view.h"
+#include "views/view_message.h"
+#include "views/view_messages.h"
 
 using namespace segvane::core;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/mllp_framing.h"
+#include "mllp/mllp_framing.h"
 #include "mllp_decoded.h"
 
 using namespace segvane::core;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
+#include "io/message_file.h"
+#include "io/message_file_io.h"
+#include "text/message_view.h"
 #include "faulty_file_system.h"
 #include "memory_file_system.h"
 #include "save_check.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cell_columns.h"
-#include "core/message_view.h"
+#include "text/message_view.h"
 #include "lines_model.h"
 
 using namespace segvane::core;

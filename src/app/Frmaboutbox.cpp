@@ -7,8 +7,8 @@
 #include <QTextLayout>
 #include <QWindow>
 
-#include "core/about_text.h"
-#include "core/placement.h"
+#include "form/about_text.h"
+#include "form/placement.h"
 #include "ui_Frmaboutbox.h"
 #include "web_address_launcher.h"
 

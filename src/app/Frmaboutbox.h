@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/version_info.h"
+#include "form/version_info.h"
 
 namespace Ui {
 class TfrmAbout;

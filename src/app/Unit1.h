@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/click_times.h"
-#include "core/save_target.h"
-#include "core/text_encoding.h"
+#include "form/click_times.h"
+#include "io/save_target.h"
+#include "text/text_encoding.h"
 
 class BackgroundLoad;
 class LoadProgress;

@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "core/message_file_io.h"
-#include "core/message_view.h"
+#include "io/message_file_io.h"
+#include "text/message_view.h"
 
 // Reads a message file on a thread of its own into a view of its own, while the window goes on
 // and the editor keeps its text. finished() comes on the thread that started the load, once the

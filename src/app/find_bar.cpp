@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "core/text_encoding.h"
+#include "text/text_encoding.h"
 #include "editor/message_editor.h"
 #include "find/pattern.h"
 #include "find/replace_all.h"

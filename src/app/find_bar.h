@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/types.h"
+#include "text/types.h"
 
 class QCheckBox;
 class QLabel;

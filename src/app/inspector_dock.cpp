@@ -11,7 +11,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "core/hl7_definitions.h"
+#include "definitions/hl7_definitions.h"
 #include "inspector_model.h"
 #include "editor/message_editor.h"
 #include "message_inspection.h"

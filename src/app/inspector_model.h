@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "core/hl7_inspection.h"
+#include "views/hl7_inspection.h"
 
 // The Inspector's tree of a message as a Qt item model: columns Path, Name, Type and Value; a row
 // that a check found wrong is marked and tells why on hover.

@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "core/text_encoding.h"
+#include "text/text_encoding.h"
 #include "editor/message_editor.h"
 
 namespace core = segvane::core;

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "core/hl7_inspection.h"
-#include "core/hl7_message.h"
-#include "core/hl7_version_choice.h"
-#include "core/types.h"
-#include "core/view_message.h"
+#include "views/hl7_inspection.h"
+#include "hl7/hl7_message.h"
+#include "definitions/hl7_version_choice.h"
+#include "text/types.h"
+#include "views/view_message.h"
 
 namespace segvane::editor {
 class MessageEditor;

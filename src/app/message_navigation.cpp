@@ -9,7 +9,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "core/hl7_path.h"
+#include "hl7/hl7_path.h"
 #include "editor/message_editor.h"
 #include "find/elements.h"
 #include "grouped_number.h"

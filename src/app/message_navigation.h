@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/view_messages.h"
+#include "views/view_messages.h"
 
 class QLabel;
 class QMainWindow;

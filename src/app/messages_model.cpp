@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/hl7_message.h"
-#include "core/text_encoding.h"
-#include "core/view_messages.h"
+#include "hl7/hl7_message.h"
+#include "text/text_encoding.h"
+#include "views/view_messages.h"
 #include "grouped_number.h"
 
 namespace core = segvane::core;

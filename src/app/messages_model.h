@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/hl7_query.h"
-#include "core/types.h"
+#include "hl7/hl7_query.h"
+#include "text/types.h"
 
 namespace segvane::core {
 class MessageView;

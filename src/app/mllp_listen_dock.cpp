@@ -11,9 +11,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/hl7_escape.h"
-#include "core/message_appender.h"
-#include "core/mllp_ack.h"
+#include "hl7/hl7_escape.h"
+#include "io/message_appender.h"
+#include "mllp/mllp_ack.h"
 #include "mllp_listener.h"
 
 namespace {

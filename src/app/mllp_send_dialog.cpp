@@ -14,8 +14,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "core/mllp_ack.h"
-#include "core/mllp_endpoint.h"
+#include "mllp/mllp_ack.h"
+#include "mllp/mllp_endpoint.h"
 #include "mllp_sender.h"
 
 using segvane::core::SendScope;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/messages_to_send.h"
+#include "views/messages_to_send.h"
 
 class QCheckBox;
 class QComboBox;

@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "core/about_text.h"
+#include "form/about_text.h"
 
 void OpenWebAddressInBrowser(const QString& line) {
     const std::string text = line.toStdString();

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "core/mllp_endpoint.h"
+#include "mllp/mllp_endpoint.h"
 #include "option_reader.h"
 
 namespace segvane::cli {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/message_appender.h"
-#include "core/mllp_ack.h"
+#include "io/message_appender.h"
+#include "mllp/mllp_ack.h"
 #include "mllp_commands.h"
 #include "mllp_listener.h"
 #include "termination_signals.h"

@@ -2,10 +2,10 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "core/message_reader.h"
-#include "core/mllp_ack.h"
-#include "core/mllp_endpoint.h"
-#include "core/mllp_outgoing.h"
+#include "hl7/message_reader.h"
+#include "mllp/mllp_ack.h"
+#include "mllp/mllp_endpoint.h"
+#include "mllp/mllp_outgoing.h"
 #include "mllp_commands.h"
 #include "mllp_sender.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/hl7_query.h"
+#include "hl7/hl7_query.h"
 
 namespace segvane::cli {
 

@@ -6,9 +6,9 @@
 #include <system_error>
 #include <vector>
 
-#include "core/hl7_describe.h"
-#include "core/hl7_query.h"
-#include "core/message_reader.h"
+#include "definitions/hl7_describe.h"
+#include "hl7/hl7_query.h"
+#include "hl7/message_reader.h"
 #include "query_arguments.h"
 
 namespace {

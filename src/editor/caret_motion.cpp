@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/message_view.h"
+#include "text/message_view.h"
 
 namespace segvane::editor {
 

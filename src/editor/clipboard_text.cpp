@@ -3,8 +3,8 @@
 #include <QMimeData>
 #include <QString>
 
-#include "core/line_ends.h"
-#include "core/message_view.h"
+#include "text/line_ends.h"
+#include "text/message_view.h"
 
 namespace segvane::editor {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/markers.h"
+#include "text/markers.h"
 
 namespace segvane::editor {
 

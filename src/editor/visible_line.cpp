@@ -1,10 +1,10 @@
 #include "editor/visible_line.h"
 
-#include "core/characters.h"
-#include "core/code_points.h"
-#include "core/markers.h"
-#include "core/message_view.h"
-#include "core/windows1252.h"
+#include "text/characters.h"
+#include "text/code_points.h"
+#include "text/markers.h"
+#include "text/message_view.h"
+#include "text/windows1252.h"
 
 namespace segvane::editor {
 

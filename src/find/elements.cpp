@@ -1,7 +1,7 @@
 #include "find/elements.h"
 
-#include "core/hl7_message.h"
-#include "core/view_messages.h"
+#include "hl7/hl7_message.h"
+#include "views/view_messages.h"
 
 namespace segvane::find {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "core/message_view.h"
+#include "text/message_view.h"
 #include "find/search.h"
 
 namespace segvane::find {

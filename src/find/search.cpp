@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/view_messages.h"
+#include "views/view_messages.h"
 #include "field_search.h"
 #include "literal_scan.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/mllp_framing.h"
+#include "mllp/mllp_framing.h"
 #include "tls_settings.h"
 
 class QTcpSocket;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/mllp_framing.h"
+#include "mllp/mllp_framing.h"
 
 class QTcpSocket;
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "Unit1.h"
-#include "core/message_view.h"
+#include "text/message_view.h"
 #include "editor/message_editor.h"
 
 namespace segvane::test {

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "Frmaboutbox.h"
-#include "core/version_info.h"
+#include "form/version_info.h"
 #include "program_icon.h"
 #include "web_address_launcher.h"
 

@@ -8,7 +8,7 @@
 #include <QToolTip>
 #include <QTreeView>
 
-#include "core/dictionary.h"
+#include "definitions/dictionary.h"
 #include "form_test_support.h"
 #include "inspector_dock.h"
 #include "inspector_model.h"

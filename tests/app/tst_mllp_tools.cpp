@@ -14,9 +14,9 @@
 #include <QTcpServer>
 #include <memory>
 
-#include "core/message_appender.h"
-#include "core/message_file.h"
-#include "core/mllp_ack.h"
+#include "io/message_appender.h"
+#include "io/message_file.h"
+#include "mllp/mllp_ack.h"
 #include "form_test_support.h"
 #include "mllp_listen_dock.h"
 #include "mllp_listener.h"

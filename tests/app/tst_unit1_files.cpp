@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "core/message_file_io.h"
+#include "io/message_file_io.h"
 #include "faulty_file_system.h"
 #include "form_test_support.h"
 #include "segvane_application.h"

@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-#include "core/message_view.h"
+#include "text/message_view.h"
 #include "editor/hl7_syntax.h"
 #include "editor/visible_line.h"
 

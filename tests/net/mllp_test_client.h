@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/mllp_framing.h"
+#include "mllp/mllp_framing.h"
 
 namespace segvane::net {
 

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <memory>
 
-#include "core/mllp_ack.h"
+#include "mllp/mllp_ack.h"
 #include "mllp_test_client.h"
 #include "program_runner.h"
 

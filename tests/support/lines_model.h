@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/characters.h"
-#include "core/message_view.h"
-#include "core/types.h"
+#include "text/characters.h"
+#include "text/message_view.h"
+#include "text/types.h"
 
 namespace segvane::core {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/file_system.h"
+#include "io/file_system.h"
 
 namespace segvane::core {
 

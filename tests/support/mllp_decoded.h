@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/mllp_framing.h"
+#include "mllp/mllp_framing.h"
 
 namespace segvane::core {
 

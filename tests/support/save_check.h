@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/message_file_io.h"
-#include "core/message_view.h"
+#include "io/message_file_io.h"
+#include "text/message_view.h"
 #include "faulty_file_system.h"
 #include "memory_file_system.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/message_view.h"
+#include "text/message_view.h"
 
 namespace segvane::core {
 

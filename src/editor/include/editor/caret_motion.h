@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/types.h"
+#include "text/types.h"
 #include "editor/key_commands.h"
 
 namespace segvane::core {

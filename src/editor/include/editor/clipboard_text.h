@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text_encoding.h"
+#include "text/text_encoding.h"
 
 class QMimeData;
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/types.h"
+#include "text/types.h"
 #include "editor/hl7_syntax.h"
 #include "editor/visible_line.h"
 

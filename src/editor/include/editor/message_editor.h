@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/message_view.h"
-#include "core/text_encoding.h"
-#include "core/types.h"
+#include "text/message_view.h"
+#include "text/text_encoding.h"
+#include "text/types.h"
 #include "editor/key_commands.h"
 
 class QMenu;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/types.h"
+#include "text/types.h"
 #include "editor/hl7_syntax.h"
 
 namespace segvane::core {

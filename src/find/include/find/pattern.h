@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/hl7_path.h"
+#include "hl7/hl7_path.h"
 #include "find/find_options.h"
 
 namespace segvane::find {

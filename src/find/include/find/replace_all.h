@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/message_view.h"
+#include "text/message_view.h"
 #include "find/pattern.h"
 #include "find/search.h"
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "core/message_view.h"
-#include "core/types.h"
+#include "text/message_view.h"
+#include "text/types.h"
 #include "find/pattern.h"
 
 namespace segvane::find {

@@ -1,0 +1,185 @@
+#include "hl7/hl7_element.h"
+
+#include <algorithm>
+
+namespace segvane::core {
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+// The first `delimiter` in [from, to) of the text, or kNone. Most pieces are short: a plain loop
+// finds their end sooner than a call of memchr, which takes over for long ones.
+std::size_t Find(std::string_view text, char delimiter, std::size_t from, std::size_t to) {
+    constexpr std::size_t kShort = 32;
+    const std::size_t shortEnd = std::min(to, from + kShort);
+    for (std::size_t at = from; at < shortEnd; ++at) {
+        if (text[at] == delimiter) return at;
+    }
+    if (shortEnd == to) return kNone;
+    const std::size_t hit = text.substr(shortEnd, to - shortEnd).find(delimiter);
+    return hit == kNone ? kNone : shortEnd + hit;
+}
+
+bool Holds(std::string_view text, const ByteRange& range, char delimiter) {
+    return Find(text, delimiter, range.begin, range.end) != kNone;
+}
+
+// Narrows `range` to its n-th piece (1-based) when cut at `delimiter`; false when it has fewer.
+bool NarrowToPiece(std::string_view text, ByteRange& range, char delimiter, std::uint32_t n) {
+    std::size_t begin = range.begin;
+    for (std::uint32_t i = 1; i < n; ++i) {
+        const std::size_t hit = Find(text, delimiter, begin, range.end);
+        if (hit == kNone) return false;
+        begin = hit + 1;
+    }
+    const std::size_t hit = Find(text, delimiter, begin, range.end);
+    range = {begin, hit == kNone ? range.end : hit};
+    return true;
+}
+
+// The piece of `within` cut at `delimiter` that holds position `at` (a delimiter belongs to the
+// piece it ends), with the number of pieces. One pass over `within`.
+Part PieceAt(std::string_view text, const ByteRange& within, std::size_t at, char delimiter) {
+    Part part{1, 1, within};
+    for (std::size_t hit = Find(text, delimiter, within.begin, within.end); hit != kNone;
+         hit = Find(text, delimiter, hit + 1, within.end)) {
+        ++part.count;
+        if (hit < at) {
+            ++part.number;
+            part.range.begin = hit + 1;
+        } else if (part.range.end == within.end) {
+            part.range.end = hit;
+        }
+    }
+    return part;
+}
+
+Part Shifted(Part part, std::size_t by) {
+    part.range.begin += by;
+    part.range.end += by;
+    return part;
+}
+
+bool IsEncodingField(const Segment& segment, std::uint32_t field) {
+    return segment.header && (field == 1 || field == 2);
+}
+
+}  // namespace
+
+Element SelectElement(const Segment& segment, const Path& path, const Delimiters& delimiters) {
+    const std::string_view text = segment.text;
+    const auto found = [&segment](ByteRange range, bool leaf) {
+        return Element{true, {range.begin + segment.offset, range.end + segment.offset}, leaf};
+    };
+    if (path.field == 0) return found({0, text.size()}, false);
+    if (segment.header && text.size() < 4) return {};
+    if (IsEncodingField(segment, path.field)) {
+        if (path.repetition > 1 || path.component > 1 || path.subcomponent > 1) return {};
+        if (path.field == 1) return found({3, 4}, false);
+        return found({4, std::min(text.size(), Find(text, delimiters.field, 4, text.size()))},
+                     false);
+    }
+    // Piece 0 of the text is the name; in a header, MSH-1 stands before piece 1.
+    ByteRange range{0, text.size()};
+    const std::uint32_t piece = segment.header ? path.field - 1 : path.field;
+    if (!NarrowToPiece(text, range, delimiters.field, piece + 1)) return {};
+    if (path.repetition == 0 && path.component == 0) {
+        return found(range, !Holds(text, range, delimiters.repetition) &&
+                                !Holds(text, range, delimiters.component) &&
+                                !Holds(text, range, delimiters.subcomponent));
+    }
+    const std::uint32_t repetition = path.repetition == 0 ? 1 : path.repetition;
+    if (!NarrowToPiece(text, range, delimiters.repetition, repetition)) return {};
+    if (path.component == 0) {
+        return found(range, !Holds(text, range, delimiters.component) &&
+                                !Holds(text, range, delimiters.subcomponent));
+    }
+    if (!NarrowToPiece(text, range, delimiters.component, path.component)) return {};
+    if (path.subcomponent == 0) {
+        return found(range, !Holds(text, range, delimiters.subcomponent));
+    }
+    if (!NarrowToPiece(text, range, delimiters.subcomponent, path.subcomponent)) return {};
+    return found(range, true);
+}
+
+Location LocateInSegment(const Segment& segment, std::size_t offset, const Delimiters& delimiters) {
+    const std::string_view text = segment.text;
+    Location location;
+    location.found = true;
+    location.segment = segment;
+    location.occurrence.range = {segment.offset, segment.offset + text.size()};
+
+    // Positions from here on count from the start of the text.
+    const std::size_t at =
+        std::min(offset < segment.offset ? 0 : offset - segment.offset, text.size());
+    const ByteRange whole{0, text.size()};
+    Part field = PieceAt(text, whole, at, delimiters.field);
+    // Piece 1 is the name. In a header the separator after it is MSH-1, so piece n is field n.
+    if (segment.header) {
+        field.count = text.size() < 4 ? 0 : field.count;
+        if (at == 3) field = Part{1, field.count, {3, 4}};
+    } else {
+        --field.count;
+        --field.number;
+    }
+    location.field = field;
+    const bool inName = offset < segment.offset || field.count == 0 ||
+                        (segment.header ? at < 3 : field.number == 0);
+    if (inName) {
+        location.field.number = 0;
+        location.field.range = {};
+        return location;
+    }
+    location.level = Level::Field;
+    if (IsEncodingField(segment, field.number)) {
+        location.repetition = location.component = location.subcomponent = Part{1, 1, field.range};
+    } else {
+        location.repetition = PieceAt(text, field.range, at, delimiters.repetition);
+        location.component = PieceAt(text, location.repetition.range, at, delimiters.component);
+        location.subcomponent =
+            PieceAt(text, location.component.range, at, delimiters.subcomponent);
+        location.leaf = true;
+        if (location.subcomponent.count > 1) {
+            location.level = Level::Subcomponent;
+        } else if (location.component.count > 1) {
+            location.level = Level::Component;
+        } else if (location.repetition.count > 1) {
+            location.level = Level::Repetition;
+        }
+    }
+    for (Part* part :
+         {&location.field, &location.repetition, &location.component, &location.subcomponent}) {
+        *part = Shifted(*part, segment.offset);
+    }
+    return location;
+}
+
+const Part& Location::At(Level at) const {
+    switch (at) {
+        case Level::Segment:
+            return occurrence;
+        case Level::Field:
+            return field;
+        case Level::Repetition:
+            return repetition;
+        case Level::Component:
+            return component;
+        case Level::Subcomponent:
+            break;
+    }
+    return subcomponent;
+}
+
+Path Location::PathTo(Level at) const {
+    Path path;
+    path.segment = std::string(segment.name);
+    path.occurrence = occurrence.count > 1 ? occurrence.number : 0;
+    if (at == Level::Segment || field.number == 0) return path;
+    path.field = field.number;
+    if (at >= Level::Repetition && repetition.count > 1) path.repetition = repetition.number;
+    if (at >= Level::Component) path.component = component.number;
+    if (at >= Level::Subcomponent) path.subcomponent = subcomponent.number;
+    return path;
+}
+
+}  // namespace segvane::core

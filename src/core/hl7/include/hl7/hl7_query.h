@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hl7/hl7_path.h"
+#include "hl7/message_reader.h"
+
+namespace segvane::core {
+
+class Message;
+struct Element;
+
+// A condition on a message: PATH=VALUE holds when one of the values the path selects in the
+// message (unescaped, one per occurrence of its segment, an absent element giving an empty one)
+// equals VALUE; PATH!=VALUE when none does.
+struct Condition {
+    Path path;
+    bool equal = true;
+    std::string value;
+};
+
+struct ParsedCondition {
+    Condition condition;
+    std::string error;  // empty when the text was a condition
+
+    bool ok() const { return error.empty(); }
+};
+
+// Reads PATH=VALUE or PATH!=VALUE; the value is everything after the first '='.
+ParsedCondition ParseCondition(std::string_view text);
+
+// What a query writes for the messages that meet all its conditions.
+struct QueryOptions {
+    enum class Output {
+        Values,    // one line per occurrence of the path's segment: the value at the path
+        Messages,  // each message's bytes exactly as they stand in the stream
+        Count,     // the number of messages, one line per stream
+    };
+    Output output = Output::Values;
+    Path path;                 // for Values
+    bool raw = false;          // Values as written, not unescaped
+    bool lineNumbers = false;  // Values lines start with "message:line:"
+    std::vector<Condition> where;
+};
+
+// Output gathered in a large buffer and written to a stdio stream in blocks.
+class OutputBuffer {
+public:
+    explicit OutputBuffer(std::FILE* stream);
+    ~OutputBuffer();
+    OutputBuffer(const OutputBuffer&) = delete;
+    OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+    std::string& Text() { return text_; }  // append here, then call MaybeFlush
+    void MaybeFlush() {
+        if (text_.size() >= kBlockBytes) Flush();
+    }
+    void Write(std::string_view bytes);
+    // Writes what is gathered; false once any write has failed (errno of the failure in Error).
+    bool Flush();
+    int Error() const { return error_; }
+
+private:
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+    std::FILE* stream_;
+    std::string text_;
+    int error_ = 0;
+};
+
+// Runs a query over streams, one at a time, writing to one output.
+class Query {
+public:
+    explicit Query(QueryOptions options);
+
+    struct StreamResult {
+        std::uint64_t selected = 0;  // messages that met the conditions
+        std::uint64_t lines = 0;     // lines written (Values and Count)
+        std::string error;           // why the stream could not be read to its end
+    };
+    // Reads a stream to its end. With a non-empty `label` (the file's name), every line written
+    // for Values and Count starts with the label and a colon.
+    StreamResult Run(std::FILE* stream, std::string_view label, OutputBuffer& out);
+
+    // Whether a message meets all the conditions of `where`.
+    bool Selects(const Message& message);
+
+private:
+    bool ValueEquals(const Message& message, const Element& element, std::string_view value);
+    void WriteValue(const Message& message, const Element& element, OutputBuffer& out);
+    void Write(const MessageRecord& record, const Message& message, std::string_view label,
+               OutputBuffer& out, StreamResult& result);
+
+    QueryOptions options_;
+    std::string scratch_;  // a piece of a value being unescaped, reused
+};
+
+}  // namespace segvane::core

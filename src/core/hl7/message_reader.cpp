@@ -1,0 +1,168 @@
+#include "hl7/message_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#include "hl7/hl7_segment.h"
+
+namespace segvane::core {
+
+MessageReader::MessageReader(Sink sink) : sink_(std::move(sink)) {}
+
+MessageReader::~MessageReader() {
+    std::free(buffer_);
+}
+
+std::span<char> MessageReader::Space(std::size_t bytes) {
+    if (capacity_ - size_ < bytes) {
+        // Bytes before the pending ones are done with: move the pending ones to the front.
+        if (front_ > 0) Drop(front_);
+        const std::size_t needed = size_ + bytes;
+        if (capacity_ < needed) {
+            const std::size_t grown = std::max(needed, capacity_ + capacity_ / 2);
+            void* moved = std::realloc(buffer_, grown);
+            if (moved == nullptr) throw std::bad_alloc();
+            buffer_ = static_cast<char*>(moved);
+            capacity_ = grown;
+        }
+    }
+    return {buffer_ + size_, bytes};
+}
+
+void MessageReader::Commit(std::size_t bytes) {
+    size_ += bytes;
+    Scan(false);
+}
+
+void MessageReader::Feed(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t n = std::min(bytes.size(), kChunkBytes);
+        std::memcpy(Space(n).data(), bytes.data(), n);
+        Commit(n);
+        bytes.remove_prefix(n);
+    }
+}
+
+void MessageReader::Finish() {
+    Scan(true);
+    size_ = front_ = lineStart_ = searched_ = 0;
+    inMessage_ = tooManyLines_ = false;
+    lines_.clear();
+    lineNumber_ = messageNumber_ = messageFirstLine_ = dropped_ = 0;
+}
+
+void MessageReader::Scan(bool atEnd) {
+    const char* const data = buffer_;
+    const bool done = ForEachLineBreak(data + searched_, data + size_, [&](const char* cut) {
+        const std::size_t at = static_cast<std::size_t>(cut - data);
+        if (at < lineStart_) return true;  // the LF of a CR LF
+        std::size_t next = at + 1;
+        if (*cut == '\r') {
+            // Whether an LF follows is known only once the next byte is there.
+            if (next == size_ && !atEnd) {
+                searched_ = at;
+                return false;
+            }
+            if (next < size_ && data[next] == '\n') ++next;
+        }
+        TakeLine({lineStart_, at, next});
+        lineStart_ = next;
+        return true;
+    });
+    if (done) searched_ = size_;
+    if (atEnd) {
+        if (lineStart_ < size_) TakeLine({lineStart_, size_, size_});
+        if (inMessage_) HandOnMessage(size_);
+    }
+}
+
+void MessageReader::TakeLine(const LineSpan& line) {
+    ++lineNumber_;
+    const bool mayBeHeader = line.end > line.begin && MayStartHeaderLine(buffer_[line.begin]);
+    const LineKind kind =
+        mayBeHeader ? KindOfLine({buffer_ + line.begin, line.end - line.begin}) : LineKind::Other;
+    if (kind == LineKind::Other) {
+        if (inMessage_) {
+            Record(line);
+        } else {
+            front_ = line.next;  // a line outside messages is done with at once
+        }
+        return;
+    }
+    if (inMessage_) HandOnMessage(line.begin);
+    front_ = line.begin;
+    if (kind == LineKind::MessageHeader) {
+        inMessage_ = true;
+        ++messageNumber_;
+        messageFirstLine_ = lineNumber_;
+        Record(line);
+    } else {
+        front_ = line.next;
+    }
+}
+
+void MessageReader::HandOnMessage(std::size_t end) {
+    MessageRecord record;
+    record.bytes = {buffer_ + front_, end - front_};
+    if (!tooManyLines_) record.lines = lines_;
+    record.number = messageNumber_;
+    record.firstLine = messageFirstLine_;
+    record.offset = dropped_ + front_;
+    sink_(record);
+    lines_.clear();
+    inMessage_ = tooManyLines_ = false;
+    front_ = end;
+}
+
+void MessageReader::Record(const LineSpan& line) {
+    if (tooManyLines_) return;
+    if (lines_.size() == kMaxRecordedLines) {
+        tooManyLines_ = true;
+        lines_.clear();
+        return;
+    }
+    lines_.push_back({line.begin - front_, line.end - front_, line.next - front_});
+}
+
+void MessageReader::Drop(std::size_t count) {
+    std::memmove(buffer_, buffer_ + count, size_ - count);
+    size_ -= count;
+    front_ -= count;
+    lineStart_ -= count;
+    searched_ -= count;
+    dropped_ += count;
+}
+
+std::string ReadStream(std::FILE* stream, MessageReader& reader) {
+    int error = 0;
+    for (;;) {
+        const std::span<char> space = reader.Space(MessageReader::kChunkBytes);
+        errno = 0;
+        const std::size_t n = std::fread(space.data(), 1, space.size(), stream);
+        reader.Commit(n);
+        if (n == space.size()) continue;
+        if (std::ferror(stream)) error = errno != 0 ? errno : EIO;
+        break;
+    }
+    reader.Finish();
+    return error != 0 ? std::generic_category().message(error) : std::string();
+}
+
+std::FILE* OpenForReading(const std::string& path, std::string& error) {
+    std::error_code status;
+    if (std::filesystem::is_directory(path, status)) {
+        error = std::generic_category().message(EISDIR);
+        return nullptr;
+    }
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) error = std::generic_category().message(errno != 0 ? errno : ENOENT);
+    return file;
+}
+
+}  // namespace segvane::core

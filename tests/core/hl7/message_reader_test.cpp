@@ -1,0 +1,179 @@
+#include "hl7/message_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hl7/hl7_message.h"
+
+namespace segvane::core {
+namespace {
+
+// A record copied out of the sink, whose views end with the call.
+struct Record {
+    std::string bytes;
+    std::vector<LineSpan> lines;
+    std::uint64_t number = 0;
+    std::uint64_t firstLine = 0;
+    std::uint64_t offset = 0;
+
+    bool operator==(const Record&) const = default;
+};
+
+MessageReader::Sink Into(std::vector<Record>& records) {
+    return [&records](const MessageRecord& r) {
+        records.push_back({std::string(r.bytes),
+                           {r.lines.begin(), r.lines.end()},
+                           r.number,
+                           r.firstLine,
+                           r.offset});
+    };
+}
+
+std::vector<Record> ReadInChunks(std::string_view stream, const std::vector<std::size_t>& sizes) {
+    std::vector<Record> records;
+    MessageReader reader(Into(records));
+    for (std::size_t i = 0; !stream.empty(); ++i) {
+        const std::size_t n = std::min(stream.size(), sizes[i % sizes.size()]);
+        reader.Feed(stream.substr(0, n));
+        stream.remove_prefix(n);
+    }
+    reader.Finish();
+    return records;
+}
+
+// Batch segments, framing, CR, LF and CR LF, blank and framing-only lines, lines before the first
+// message, and a last line without terminator.
+const std::string kBatch =
+    "junk\r\n"                     // line 1
+    "FHS|^~\\&\r"                  // 2
+    "BHS|^~\\&\r"                  // 3
+    "MSH|^~\\&|A|1\r"              // 4: message 1
+    "PID|1\n"                      // 5
+    "\r"                           // 6
+    "\x0BMSH|^~\\&|A|2\r\n"        // 7: message 2
+    "PID|2\r\n"                    // 8
+    "\x1C\r"                       // 9
+    "BTS|2\r"                      // 10
+    "\xEF\xBB\xBFMSH|^~\\&|A|3\n"  // 11: message 3
+    "OBX|1";                       // 12
+
+TEST(MessageReader, HandsOnEachMessageWithItsNumberLinesAndPlace) {
+    std::vector<Record> records = ReadInChunks(kBatch, {kBatch.size()});
+    const std::size_t first = kBatch.find("MSH"), second = kBatch.find("\x0BMSH"),
+                      third = kBatch.find("\xEF\xBB\xBFMSH");
+    const std::vector<Record> expected = {
+        {"MSH|^~\\&|A|1\rPID|1\n\r", {{0, 12, 13}, {13, 18, 19}, {19, 19, 20}}, 1, 4, first},
+        {"\x0BMSH|^~\\&|A|2\r\nPID|2\r\n\x1C\r",
+         {{0, 13, 15}, {15, 20, 22}, {22, 23, 24}},
+         2,
+         7,
+         second},
+        {"\xEF\xBB\xBFMSH|^~\\&|A|3\nOBX|1", {{0, 15, 16}, {16, 21, 21}}, 3, 11, third},
+    };
+    EXPECT_EQ(records, expected);
+    for (const Record& record : records) {
+        EXPECT_EQ(MessageAround(kBatch, record.offset),
+                  (ByteRange{record.offset, record.offset + record.bytes.size()}));
+    }
+}
+
+TEST(MessageReader, TheResultDoesNotDependOnHowTheStreamIsCut) {
+    const std::vector<Record> whole = ReadInChunks(kBatch, {kBatch.size()});
+    for (std::size_t size = 1; size <= 20; ++size) {
+        EXPECT_EQ(ReadInChunks(kBatch, {size}), whole) << size;
+    }
+    std::mt19937 random(3);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::size_t> sizes(8);
+        for (std::size_t& size : sizes) size = 1 + random() % 9;
+        EXPECT_EQ(ReadInChunks(kBatch, sizes), whole);
+    }
+}
+
+TEST(MessageReader, MessagesOfAFileWithoutBatchSegmentsAreTheWholeFile) {
+    const std::string file =
+        "\xEF\xBB\xBF\x0BMSH|^~\\&|1\r\nPID|1\r\n\x1C\r\n\x0BMSH|^~\\&|2\r\n\r\n\x1C\r\n";
+    std::string joined;
+    for (const Record& record : ReadInChunks(file, {5})) joined += record.bytes;
+    EXPECT_EQ(joined, file);
+}
+
+TEST(MessageReader, ASegmentLongerThanAChunkStaysWhole) {
+    std::string document(3 * MessageReader::kChunkBytes + 123, 'Q');
+    const std::string stream = "MSH|^~\\&|1\rOBX|1|ED|||" + document + "\rMSH|^~\\&|2\r";
+    std::vector<Record> records;
+    MessageReader reader(Into(records));
+    for (std::size_t at = 0; at < stream.size(); at += MessageReader::kChunkBytes) {
+        const std::string_view piece =
+            std::string_view(stream).substr(at, MessageReader::kChunkBytes);
+        const std::span<char> space = reader.Space(piece.size());
+        std::copy(piece.begin(), piece.end(), space.begin());
+        reader.Commit(piece.size());
+    }
+    reader.Finish();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].bytes, stream.substr(0, stream.find("MSH|^~\\&|2")));
+    ASSERT_EQ(records[0].lines.size(), 2u);
+    EXPECT_EQ(records[0].lines[1].end - records[0].lines[1].begin, document.size() + 11);
+    EXPECT_EQ(records[1].firstLine, 3u);
+}
+
+TEST(MessageReader, AMessageOfVeryManyLinesComesWithoutItsLines) {
+    std::string stream = "MSH|^~\\&|1\r";
+    for (std::size_t i = 0; i < MessageReader::kMaxRecordedLines; ++i) stream += "A\r";
+    stream += "PID|1||X\rMSH|^~\\&|2\rPID|1||Y\r";
+    std::vector<Record> records = ReadInChunks(stream, {MessageReader::kChunkBytes});
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(records[0].lines.empty());
+    EXPECT_EQ(records[1].lines.size(), 2u);
+    EXPECT_EQ(records[1].firstLine, MessageReader::kMaxRecordedLines + 3);
+    // The message finds its lines itself: the values and their line numbers are the same.
+    const Message message(records[0].bytes, {});
+    const Element pid = message.Select(ParsePath("PID-3").path);
+    EXPECT_EQ(message.Value(pid), "X");
+    message.ForEachSelected(ParsePath("PID-3").path,
+                            [](const Segment& segment, std::uint32_t, const Element&) {
+                                EXPECT_EQ(segment.lineIndex, MessageReader::kMaxRecordedLines + 1);
+                            });
+}
+
+TEST(MessageReader, FinishStartsANewStream) {
+    std::vector<Record> records;
+    MessageReader reader(Into(records));
+    reader.Feed("x\rMSH|1");
+    reader.Finish();
+    reader.Feed("MSH|2");
+    reader.Finish();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1], (Record{"MSH|2", {{0, 5, 5}}, 1, 1, 0}));
+    EXPECT_EQ(records[0].firstLine, 2u);
+}
+
+TEST(MessageReader, ReadsFilesAndSaysWhyOneCannotBeRead) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "segvane-message-reader-test.hl7";
+    std::ofstream(path, std::ios::binary) << kBatch;
+    std::string error;
+    std::FILE* file = OpenForReading(path.string(), error);
+    ASSERT_NE(file, nullptr) << error;
+    std::vector<Record> records;
+    MessageReader reader(Into(records));
+    EXPECT_EQ(ReadStream(file, reader), "");
+    std::fclose(file);
+    std::filesystem::remove(path);
+    EXPECT_EQ(records, ReadInChunks(kBatch, {kBatch.size()}));
+
+    EXPECT_EQ(OpenForReading(path.string(), error), nullptr);
+    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_EQ(OpenForReading(path.parent_path().string(), error), nullptr);
+    EXPECT_EQ(error, "Is a directory");
+}
+
+}  // namespace
+}  // namespace segvane::core
