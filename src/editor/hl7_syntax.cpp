@@ -1,6 +1,7 @@
 #include "editor/hl7_syntax.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "text/markers.h"
 
@@ -21,22 +22,19 @@ bool IsNameChar(char b) {
     return IsUpper(b) || (b >= '0' && b <= '9');
 }
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kMaxLeadingMarkers = 4;
 constexpr std::size_t kNameLength = 3;
-constexpr std::size_t kMaxOtherDelimiters = 4;
-// A header's byte order mark, markers, name, field separator and other delimiters all lie in a
-// line's head.
-static_assert(static_cast<std::size_t>(kLineHeadLength) >=
-              kByteOrderMark.size() + kMaxLeadingMarkers + kNameLength + 1 + kMaxOtherDelimiters);
 
-// Where the segment name starts: after a byte order mark (in either encoding) and the framing
-// bytes (at most a few) that may precede it.
+// The line from its first segment on: past the CR and LF bytes at its head, since a segment
+// starts after each.
+std::string_view FirstSegment(std::string_view line) {
+    return line.substr(std::min(line.find_first_not_of("\r\n"), line.size()));
+}
+
+// Where the line's first segment name starts: past the framing the header rule allows before it.
 std::size_t NameStart(std::string_view line) {
-    const std::size_t bom = line.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-    std::size_t p = bom;
-    while (p < line.size() && p < bom + kMaxLeadingMarkers && IsMarker(line[p])) ++p;
-    return p;
+    const std::string_view segment = FirstSegment(line);
+    return static_cast<std::size_t>(segment.data() - line.data()) +
+           core::FramingPrefixLength(segment);
 }
 
 // A segment name is an upper-case letter and two more letters or digits (PID, PV1, ZP1).
@@ -47,18 +45,10 @@ bool HasSegmentName(std::string_view line, std::size_t start) {
 
 }  // namespace
 
-bool ReadHeaderDelimiters(std::string_view head, Delimiters& out) {
-    const std::size_t start = NameStart(head);
-    const std::string_view name = head.substr(start, kNameLength);
-    if (name != "MSH" && name != "BHS" && name != "FHS") return false;
-    if (head.size() <= start + kNameLength) return false;
-    out.field = head[start + kNameLength];
-    out.others.clear();
-    for (std::size_t p = start + kNameLength + 1;
-         p < head.size() && out.others.size() < kMaxOtherDelimiters; ++p) {
-        if (head[p] == out.field) break;
-        out.others += head[p];
-    }
+bool ReadHeaderDelimiters(std::string_view head, core::HeaderDeclaration& out) {
+    const std::optional<core::HeaderDeclaration> header = core::ReadHeader(FirstSegment(head));
+    if (!header) return false;
+    out = *header;
     return true;
 }
 
@@ -70,14 +60,14 @@ NameColumns FindSegmentName(std::string_view head) {
 }
 
 CellRole ClassifyCharacter(std::string_view character, core::Offset column, bool printable,
-                           NameColumns name, const Delimiters& delimiters) {
+                           NameColumns name, const core::HeaderDeclaration& delimiters) {
     if (column >= name.begin && column < name.end) return CellRole::SegmentName;
     const char b = character.front();
     if (character.size() == 1 && IsMarker(b)) return CellRole::Marker;
     if (!printable) return CellRole::Placeholder;
     if (character.size() > 1) return CellRole::Text;
-    if (b == delimiters.field) return CellRole::FieldSeparator;
-    if (delimiters.others.find(b) != std::string::npos) return CellRole::Delimiter;
+    if (b == delimiters.delimiters.field) return CellRole::FieldSeparator;
+    if (delimiters.DeclaresOther(b)) return CellRole::Delimiter;
     return CellRole::Text;
 }
 

@@ -41,8 +41,8 @@ int ToInt(Offset v) {
 }
 
 // The delimiters in force at line: those of the nearest header segment above it.
-Delimiters DelimitersAbove(const core::MessageView& view, Offset line) {
-    Delimiters delimiters;
+core::HeaderDeclaration DelimitersAbove(const core::MessageView& view, Offset line) {
+    core::HeaderDeclaration delimiters;
     const Offset stop = std::max<Offset>(0, line - kHeaderLookBack);
     for (Offset i = line - 1; i >= stop; --i) {
         if (ReadHeaderDelimiters(view.LinePart(i, 0, kLineHeadLength), delimiters)) break;
@@ -417,7 +417,7 @@ void MessageEditor::paintEvent(QPaintEvent* event) {
                             visibleColumns() + 1);
     const Offset selStart = view_.SelStart();
     const Offset selEnd = selStart + view_.SelLength();
-    Delimiters delimiters = DelimitersAbove(view_, first);
+    core::HeaderDeclaration delimiters = DelimitersAbove(view_, first);
     VisibleLine visible;
     for (Offset line = first; line < last; ++line) {
         // Only the head and the visible columns are read: a huge line is never moved or copied.

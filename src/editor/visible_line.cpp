@@ -46,7 +46,7 @@ bool IsPrintable(std::string_view bytes, core::Character c, core::TextEncoding e
 }  // namespace
 
 void ReadVisibleLine(const core::MessageView& view, core::Offset i, core::Offset firstColumn,
-                     core::Offset endColumn, NameColumns name, const Delimiters& delimiters,
+                     core::Offset endColumn, NameColumns name, const core::HeaderDeclaration& delimiters,
                      VisibleLine& out) {
     out.characters.clear();
     out.endColumn = -1;

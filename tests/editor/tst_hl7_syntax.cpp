@@ -3,9 +3,10 @@
 
 #include <QTest>
 
-#include "text/message_view.h"
 #include "editor/hl7_syntax.h"
 #include "editor/visible_line.h"
+#include "header_cases.h"
+#include "text/message_view.h"
 
 using namespace segvane::editor;
 
@@ -22,8 +23,8 @@ QString RoleLetters(const VisibleLine& line) {
 
 // The roles of the characters in cells first..first+count-1 of line, read as the editor reads a
 // line on screen: its head and the visible part apart.
-QString Classify(std::string_view line, const Delimiters& delimiters, std::size_t first,
-                 std::size_t count,
+QString Classify(std::string_view line, const segvane::core::HeaderDeclaration& delimiters,
+                 std::size_t first, std::size_t count,
                  segvane::core::TextEncoding encoding = segvane::core::TextEncoding::Windows1252) {
     segvane::core::MessageView view;
     view.AppendLine(line);
@@ -48,6 +49,7 @@ private slots:
         QTest::newRow("header") << QByteArray("MSH|^~\\&|A\r\n") << "nnnfddddftmm";
         QTest::newRow("segment") << QByteArray("PID|1||A^B~C") << "nnnftfftdtdt";
         QTest::newRow("framed header") << QByteArray("\vMSH|^") << "mnnnfd";
+        QTest::newRow("header after a page break") << QByteArray("\fMSH|^") << "mnnnfd";
         QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFMSH|^") << "tttnnnfd";
         QTest::newRow("lower case is no name") << QByteArray("pid|1") << "tttft";
         QTest::newRow("short line") << QByteArray("PI") << "tt";
@@ -61,7 +63,8 @@ private slots:
     void classifiesCells() {
         QFETCH(QByteArray, line);
         QFETCH(QString, roles);
-        QCOMPARE(Classify(line.toStdString(), Delimiters{}, 0, line.size()), roles);
+        QCOMPARE(Classify(line.toStdString(), segvane::core::HeaderDeclaration{}, 0, line.size()),
+                 roles);
     }
 
     void classifiesUtf8Characters_data() {
@@ -78,49 +81,72 @@ private slots:
     void classifiesUtf8Characters() {
         QFETCH(QByteArray, line);
         QFETCH(QString, roles);
-        QCOMPARE(Classify(line.toStdString(), Delimiters{}, 0, line.size(),
+        QCOMPARE(Classify(line.toStdString(), segvane::core::HeaderDeclaration{}, 0, line.size(),
                           segvane::core::TextEncoding::Utf8),
                  roles);
     }
 
     void classifiesAPartByItsColumns() {
-        QCOMPARE(Classify("PID|1^2", Delimiters{}, 3, 3), QString("ftd"));
-        QCOMPARE(Classify("\vPID|1", Delimiters{}, 2, 3), QString("nnf"));  // inside the name
-        QCOMPARE(Classify("PID", Delimiters{}, 5, 4), QString());           // past the end
+        QCOMPARE(Classify("PID|1^2", segvane::core::HeaderDeclaration{}, 3, 3), QString("ftd"));
+        QCOMPARE(Classify("\vPID|1", segvane::core::HeaderDeclaration{}, 2, 3),
+                 QString("nnf"));  // inside the name
+        QCOMPARE(Classify("PID", segvane::core::HeaderDeclaration{}, 5, 4),
+                 QString());  // past the end
         std::string huge(100'000, 'x');
         huge.replace(0, 4, "OBX|");
         huge[50'001] = '^';
-        QCOMPARE(Classify(huge, Delimiters{}, 50'000, 3), QString("tdt"));
-        QCOMPARE(Classify(huge, Delimiters{}, 0, 5), QString("nnnft"));
+        QCOMPARE(Classify(huge, segvane::core::HeaderDeclaration{}, 50'000, 3), QString("tdt"));
+        QCOMPARE(Classify(huge, segvane::core::HeaderDeclaration{}, 0, 5), QString("nnnft"));
+    }
+
+    // The byte before each target of the header rule's agreement cases is coloured as the
+    // delimiter it is, with the delimiters of the nearest header above.
+    void agreesWithTheHeaderRule() {
+        for (const segvane::test::HeaderCase& c : segvane::test::HeaderCases()) {
+            std::size_t lineStart = 0;
+            segvane::core::HeaderDeclaration delimiters;
+            for (std::string_view rest = c.bytes; !rest.empty();) {
+                const std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size() - 1) + 1;
+                const std::string_view line = rest.substr(0, end);
+                ReadHeaderDelimiters(line.substr(0, kLineHeadLength), delimiters);
+                const std::size_t at = c.bytes.find(c.target);
+                if (at > lineStart && at < lineStart + line.size()) {
+                    const QString roles = Classify(line, delimiters, at - lineStart - 1, 1);
+                    QVERIFY2(roles == QString(QChar::fromLatin1(c.roleBefore)), c.name);
+                }
+                lineStart += line.size();
+                rest.remove_prefix(end);
+            }
+        }
     }
 
     void readsTheHeadersDelimiters() {
-        Delimiters delimiters;
+        segvane::core::HeaderDeclaration delimiters;
         QVERIFY(!ReadHeaderDelimiters("PID#1", delimiters));
         QVERIFY(!ReadHeaderDelimiters("MSH", delimiters));
         QVERIFY(!ReadHeaderDelimiters("msh|^~\\&", delimiters));
-        QCOMPARE(delimiters.field, '|');  // untouched by lines that are no header
+        QCOMPARE(delimiters.delimiters.field, '|');  // untouched by lines that are no header
 
         QVERIFY(ReadHeaderDelimiters("MSH#$%*@#APP", delimiters));
-        QCOMPARE(delimiters.field, '#');
-        QCOMPARE(delimiters.others, std::string("$%*@"));
+        QCOMPARE(delimiters.delimiters, (segvane::core::Delimiters{'#', '$', '%', '*', '@'}));
+        QCOMPARE(delimiters.declared, std::size_t{4});
         QVERIFY(
             ReadHeaderDelimiters("\v"
                                  "BHS|^~|x",
                                  delimiters));  // fewer than four
-        QCOMPARE(delimiters.field, '|');
-        QCOMPARE(delimiters.others, std::string("^~"));
+        QCOMPARE(delimiters.delimiters.field, '|');
+        QCOMPARE(delimiters.declared, std::size_t{2});
+        QCOMPARE(Classify("PID|^~\\&", delimiters, 0, 8), QString("nnnfddtt"));
         QVERIFY(ReadHeaderDelimiters("FHS|^~\\&|", delimiters));
-        QCOMPARE(delimiters.others, std::string("^~\\&"));
+        QCOMPARE(delimiters.declared, std::size_t{4});
 
         QVERIFY(ReadHeaderDelimiters("MSH#$%*@", delimiters));
         QCOMPARE(Classify("OBX#1$2|3", delimiters, 0, 9), QString("nnnftdttt"));
 
-        // Four framing bytes before the name: the whole header still lies in a line's head.
-        const std::string framed = "\v\v\v\vMSH!@$%*!APP" + std::string(1000, 'x');
+        // Framing bytes before the name: the whole header still lies in a line's head.
+        const std::string framed = "\v\f\x1C\vMSH!@$%*!APP" + std::string(1000, 'x');
         QVERIFY(ReadHeaderDelimiters(framed.substr(0, kLineHeadLength), delimiters));
-        QCOMPARE(delimiters.field, '!');
-        QCOMPARE(delimiters.others, std::string("@$%*"));
+        QCOMPARE(delimiters.delimiters, (segvane::core::Delimiters{'!', '@', '$', '%', '*'}));
     }
 };
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "hl7/header.h"
 #include "text/message_view.h"
+#include "views/view_messages.h"
 
 namespace segvane::core {
 
@@ -22,22 +24,15 @@ int Code(std::string_view c) {
     return c.empty() ? kNoByte : static_cast<unsigned char>(c.front());
 }
 
-bool IsDelimiter(int c) {
-    return c == '^' || c == '|' || c == '~';
-}
-
-// The rank of a boundary in "~^|": 1, 2, 3; 0 for anything else and the empty text.
-int DelimiterRank(int c) {
-    switch (c) {
-        case '~':
-            return 1;
-        case '^':
-            return 2;
-        case '|':
-            return 3;
-        default:
-            return 0;
-    }
+// The rank of a boundary among a segment's delimiters: repetition 1, component 2, field 3; 0 for
+// anything else and the empty text.
+int DelimiterRank(int c, const Delimiters& delimiters) {
+    if (c == kNoByte) return 0;
+    const char byte = static_cast<char>(c);
+    if (byte == delimiters.field) return 3;
+    if (byte == delimiters.component) return 2;
+    if (byte == delimiters.repetition) return 1;
+    return 0;
 }
 
 // Recorded row, col and pos numbers may hold any value; they are clamped to a range no text
@@ -76,22 +71,63 @@ Offset ScanRight(std::string_view line, Offset right, Stops stops) {
     return right;
 }
 
-// The field number of a place after index `upTo` of the line: the separators at indexes 1..upTo,
-// one more in an MSH segment, whose first separator is itself field 1.
-Offset FieldNumber(std::string_view line, Offset upTo) {
-    const Offset end = std::clamp<Offset>(upTo, 0, static_cast<Offset>(line.size()));
-    Offset count = std::count(line.begin(), line.begin() + end, '|');
-    if (line.starts_with("MSH")) ++count;
+// The segment of a line that holds a byte of it, and the delimiters it is written with: those a
+// header declares itself, else those of the message's MSH (the standard ones outside a message).
+struct LineSegment {
+    Offset begin = 0;       // where the segment starts in the line, framing bytes included
+    Offset end = 0;         // where the next one starts, or the line's end
+    std::string_view text;  // its bytes from begin on, without the line's terminator
+    bool header = false;
+    Delimiters delimiters;
+};
+
+// The bytes at the head of a segment that hold its framing, name and declared delimiters.
+constexpr Offset kHeaderHeadLength = 256;
+
+LineSegment SegmentAt(const MessageView& view, Offset row0, std::string_view line, Offset at) {
+    LineSegment found;
+    at = std::clamp<Offset>(at, 0, static_cast<Offset>(line.size()));
+    found.end = static_cast<Offset>(line.size());
+    ForEachSegmentOfLine(line, 0, [&](Offset column, std::string_view text) {
+        if (column > at) {
+            found.end = column;
+            return false;
+        }
+        found.begin = column;
+        found.text = text;
+        return true;
+    });
+    if (const std::optional<HeaderDeclaration> header = ReadHeader(found.text)) {
+        found.header = true;
+        found.delimiters = header->delimiters;
+    } else if (const std::optional<Offset> msh =
+                   MessageStart(view, view.LineStart(row0) + found.begin)) {
+        const Offset mshLine = view.LineOfOffset(*msh);
+        found.delimiters = ReadDelimiters(
+            view.LinePart(mshLine, *msh - view.LineStart(mshLine), kHeaderHeadLength));
+    }
+    return found;
+}
+
+// The field number of a place after index `upTo` of the line: the segment's field separators
+// before it, one more in a header, whose first separator is itself field 1.
+Offset FieldNumber(std::string_view line, const LineSegment& segment, Offset upTo) {
+    const Offset end = std::clamp<Offset>(upTo, segment.begin, static_cast<Offset>(line.size()));
+    Offset count =
+        std::count(line.begin() + segment.begin, line.begin() + end, segment.delimiters.field);
+    if (segment.header) ++count;
     return count;
 }
 
-// The designation ("PID . 5") and dictionary key ("2.3PID.5") of a field of the line.
-void Designate(std::string_view line, Offset fieldNumber, std::string_view version,
-               std::string& field, std::string& key) {
-    const std::string_view segment = line.substr(0, 3);
+// The designation ("PID . 5") and dictionary key ("2.3PID.5") of a field of the segment.
+void Designate(std::string_view line, const LineSegment& segment, Offset fieldNumber,
+               std::string_view version, std::string& field, std::string& key) {
+    // The name is read from the line itself: a line of only its terminator is named by it.
+    const std::string_view bytes = line.substr(static_cast<std::size_t>(segment.begin));
+    const std::string_view name = bytes.substr(FramingPrefixLength(bytes), 3);
     const std::string number = std::to_string(fieldNumber);
-    field.assign(segment).append(" . ").append(number);
-    key.assign(version).append(segment).append(".").append(number);
+    field.assign(name).append(" . ").append(number);
+    key.assign(version).append(name).append(".").append(number);
 }
 
 }  // namespace
@@ -105,20 +141,43 @@ CaretReport MakeCaretReport(const MessageView& view, std::string_view version) {
     report.position = selStart + 1 - 2 * row0;
     const std::string_view line = view.Line(row0);
     // Only the separators strictly before the caret count; none when Col is zero or negative.
-    Designate(line, FieldNumber(line, report.col - 1), version, report.field, report.key);
+    const LineSegment segment = SegmentAt(view, row0, line, report.col - 1);
+    Designate(line, segment, FieldNumber(line, segment, report.col - 1), version, report.field,
+              report.key);
     return report;
+}
+
+// The bytes of a line that a double or triple click reads: the segment that holds the recorded
+// caret, as if it stood on a line of its own, and the caret's column in them.
+struct ClickedSegment {
+    LineSegment segment;
+    std::string_view bytes;
+    Offset col = 0;
+};
+
+ClickedSegment SegmentClicked(const MessageView& view, Offset row, Offset col) {
+    ClickedSegment clicked;
+    const std::string_view line = view.Line(row - 1);
+    clicked.segment = SegmentAt(view, row - 1, line, col - 1);
+    clicked.bytes =
+        line.substr(static_cast<std::size_t>(clicked.segment.begin),
+                    static_cast<std::size_t>(clicked.segment.end - clicked.segment.begin));
+    clicked.col = col - clicked.segment.begin;
+    return clicked;
 }
 
 FieldSelection SelectField(const MessageView& view, Offset row, Offset col, Offset pos) {
     row = Sane(row);
     col = Sane(col);
     pos = Sane(pos);
-    const std::string_view line = view.Line(row - 1);
-    const auto isSeparator = [](int c) { return c == '|'; };
-    const Offset left = ScanLeft(line, col, isSeparator);
-    const Offset right = ScanRight(line, col + 1, isSeparator);
-    const Offset nLeft = col - left;
-    const Offset nRight = right - (col + 1);
+    const ClickedSegment clicked = SegmentClicked(view, row, col);
+    const std::string_view line = clicked.bytes;
+    const int separator = static_cast<unsigned char>(clicked.segment.delimiters.field);
+    const auto isSeparator = [separator](int c) { return c == separator; };
+    const Offset left = ScanLeft(line, clicked.col, isSeparator);
+    const Offset right = ScanRight(line, clicked.col + 1, isSeparator);
+    const Offset nLeft = clicked.col - left;
+    const Offset nRight = right - (clicked.col + 1);
     return {pos - nLeft + 2 * (row - 1), nLeft + nRight};
 }
 
@@ -127,25 +186,34 @@ ComponentSelection SelectComponent(const MessageView& view, Offset row, Offset c
     row = Sane(row);
     col = Sane(col);
     pos = Sane(pos);
-    const std::string_view line = view.Line(row - 1);
-    Offset left = ScanLeft(line, col, IsDelimiter);
-    Offset right = ScanRight(line, col + 1, IsDelimiter);
+    const ClickedSegment clicked = SegmentClicked(view, row, col);
+    const std::string_view line = clicked.bytes;
+    const Delimiters& delimiters = clicked.segment.delimiters;
+    const auto isDelimiter = [&delimiters](int c) { return DelimiterRank(c, delimiters) > 0; };
+    const int fieldSeparator = static_cast<unsigned char>(delimiters.field);
+    Offset left = ScanLeft(line, clicked.col, isDelimiter);
+    Offset right = ScanRight(line, clicked.col + 1, isDelimiter);
     const int a = Code(CharAt(line, left));
     const int b = Code(CharAt(line, right));
     // Where the boundaries differ in rank, the lower-ranked side moves on to the next byte equal
     // to the other boundary, or a separator: a component beside a repetition separator grows to
     // its whole repetition.
-    if (DelimiterRank(a) < DelimiterRank(b)) {
-        right = ScanRight(line, right, [a](int c) { return c == a || c == '|'; });
-    } else if (DelimiterRank(b) < DelimiterRank(a)) {
-        left = ScanLeft(line, left, [b](int c) { return c == b || c == '|'; });
+    if (DelimiterRank(a, delimiters) < DelimiterRank(b, delimiters)) {
+        right = ScanRight(line, right,
+                          [a, fieldSeparator](int c) { return c == a || c == fieldSeparator; });
+    } else if (DelimiterRank(b, delimiters) < DelimiterRank(a, delimiters)) {
+        left = ScanLeft(line, left,
+                        [b, fieldSeparator](int c) { return c == b || c == fieldSeparator; });
     }
-    const Offset nLeft = col - left;
-    const Offset nRight = right - (col + 1);
+    const Offset nLeft = clicked.col - left;
+    const Offset nRight = right - (clicked.col + 1);
     ComponentSelection selection;
     selection.selStart = pos - nLeft + 2 * (row - 1);
     selection.selLength = nLeft + nRight;
-    Designate(line, FieldNumber(line, left), version, selection.field, selection.key);
+    const Offset upTo = clicked.segment.begin + left;
+    const std::string_view wholeLine = view.Line(row - 1);
+    Designate(wholeLine, clicked.segment, FieldNumber(wholeLine, clicked.segment, upTo), version,
+              selection.field, selection.key);
     return selection;
 }
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "hl7/header.h"
 #include "text/utf8.h"
 
 namespace segvane::core {
 
 namespace {
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kMsh = "MSH";
 constexpr std::string_view kUnicodeUtf8 = "UNICODE UTF-8";
 constexpr int kCharacterSetField = 18;
@@ -18,15 +18,10 @@ bool IsLineEnd(char byte) {
     return byte == '\r' || byte == '\n';
 }
 
-// Framing bytes that may stand before a segment's name: VT, FS and FF.
-bool IsFraming(char byte) {
-    return byte == '\v' || byte == '\x1C' || byte == '\f';
-}
-
 // True when a line end stands in the run of line ends and framing bytes just before `at`, after
 // `from`: a name at `at` then starts a line.
 bool StartsLine(const char* from, const char* at) {
-    for (const char* p = at; p > from && (IsLineEnd(p[-1]) || IsFraming(p[-1])); --p) {
+    for (const char* p = at; p > from && (IsLineEnd(p[-1]) || IsFramingControl(p[-1])); --p) {
         if (IsLineEnd(p[-1])) return true;
     }
     return false;
@@ -80,9 +75,9 @@ bool EncodingDetector::Settled() const {
 
 void EncodingDetector::TakeBom(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size() && !bomChecked_; ++i) {
-        if (bytes[i] != kBom[bomMatched_]) {
+        if (bytes[i] != kByteOrderMark[bomMatched_]) {
             bomChecked_ = true;
-        } else if (++bomMatched_ == kBom.size()) {
+        } else if (++bomMatched_ == kByteOrderMark.size()) {
             bomChecked_ = bom_ = true;
         }
     }
@@ -120,7 +115,7 @@ const char* EncodingDetector::SkipToName(const char* p, const char* end) {
 void EncodingDetector::HeaderByte(char byte) {
     switch (header_) {
         case Header::LineStart:
-            if (IsLineEnd(byte) || IsFraming(byte)) return;
+            if (IsLineEnd(byte) || IsFramingControl(byte)) return;
             header_ = Header::Name;
             nameMatched_ = 0;
             [[fallthrough]];

@@ -286,5 +286,55 @@ TEST(Selections, HugeNumbersAreHandledWithoutOverflow) {
     EXPECT_EQ(f.selStart + f.selLength, 5);
 }
 
+// The caret report and the selections read the segment that holds the caret with the delimiters
+// of its message, in headers count field 1 as the separator, and leave framing out of the name.
+TEST(CaretReport, ReadsTheSegmentWithItsMessagesDelimiters) {
+    const struct {
+        std::vector<std::string> lines;
+        Offset line;
+        std::string before;  // the caret stands before its first occurrence in the line
+        std::string field, fieldText, componentText;
+    } cases[] = {
+        {{"MSH#@!$%#APP\r", "OBX#1#ST#CODE@TEXT#x\r"}, 1, "TEXT", "OBX . 3", "CODE@TEXT", "TEXT"},
+        {{"MSH#@!$%#APP\r", "OBX#1#ST#CODE@TEXT#x\r"}, 1, "ST", "OBX . 2", "ST", "ST"},
+        {{"FHS|^~\\&|APP|FAC\r"}, 0, "APP", "FHS . 3", "APP", "APP"},
+        {{"BHS|^~\\&|APP|FAC\r"}, 0, "FAC", "BHS . 4", "FAC", "FAC"},
+        {{"\x0BMSH|^~\\&|APP|FAC\r"}, 0, "FAC", "MSH . 4", "FAC", "FAC"},
+        {{"\x0CMSH|^~\\&|APP|FAC\r"}, 0, "APP", "MSH . 3", "APP", "APP"},
+        // A lone CR inside an LF-ended line starts a segment.
+        {{"MSH|^~\\&|A\n", "PID|1|X^Y\rPV1|2|Z\n"}, 1, "2|Z", "PV1 . 1", "2", "2"},
+        {{"MSH|^~\\&|A\n", "PID|1|X^Y\rPV1|2|Z\n"}, 1, "Y", "PID . 2", "X^Y", "X^Y"},
+        {{"MSH|^~\\&|A\n", "PID|1|X^Y\n"}, 1, "Y", "PID . 2", "X^Y", "X^Y"},
+        // Each message of a batch with its own delimiters.
+        {{"MSH#@!$%#A\r", "PID#1\r", "MSH|^~\\&|B\r", "PID|1|X^Y|Z\r"},
+         3,
+         "Y",
+         "PID . 2",
+         "X^Y",
+         "Y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines[static_cast<std::size_t>(c.line)] + " before " + c.before);
+        MessageView view;
+        for (const std::string& line : c.lines) view.AppendLine(line);
+        const auto column =
+            static_cast<Offset>(c.lines[static_cast<std::size_t>(c.line)].find(c.before));
+        view.SetSelStart(view.LineStart(c.line) + column);
+        const CaretReport r = MakeCaretReport(view, "2.5");
+        EXPECT_EQ(r.field, c.field);
+        const std::string_view text = view.Line(c.line);
+        const auto selected = [&](Offset selStart, Offset selLength) {
+            return std::string(
+                text.substr(static_cast<std::size_t>(selStart - view.LineStart(c.line)),
+                            static_cast<std::size_t>(selLength)));
+        };
+        const FieldSelection field = SelectField(view, r.row, r.col, r.position);
+        EXPECT_EQ(selected(field.selStart, field.selLength), c.fieldText);
+        const ComponentSelection component = SelectComponent(view, r.row, r.col, r.position, "2.5");
+        EXPECT_EQ(selected(component.selStart, component.selLength), c.componentText);
+        EXPECT_EQ(component.field, c.field);
+    }
+}
+
 }  // namespace
 }  // namespace segvane::core

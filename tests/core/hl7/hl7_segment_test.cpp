@@ -22,6 +22,8 @@ TEST(Hl7Segment, KindOfLine) {
         {kBom + "MSH|^~\\&", LineKind::MessageHeader},
         {kBom + "\x0B" + "MSH|", LineKind::MessageHeader},
         {"\x1C\x0BMSH|", LineKind::MessageHeader},
+        {"\x0CMSH|", LineKind::MessageHeader},
+        {"\x0B" + kBom + "MSH|", LineKind::Other},
         {"MSHX|", LineKind::Other},
         {"MSH1|", LineKind::Other},
         {"msh|", LineKind::Other},

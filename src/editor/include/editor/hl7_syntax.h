@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hl7/header.h"
 #include "text/types.h"
 
 namespace segvane::editor {
@@ -19,21 +20,15 @@ enum class CellRole : std::uint8_t {
     Placeholder,  // a byte without a printable glyph
 };
 
-// The delimiters a segment is written with.
-struct Delimiters {
-    char field = '|';
-    std::string others = "^~\\&";
-};
-
 // How many bytes at the start of a line decide its segment name and a header's delimiters, so
 // that a huge line need not be read whole to colour the columns on screen.
-constexpr core::Offset kLineHeadLength = 16;
+constexpr core::Offset kLineHeadLength = 64;
 
-// The delimiters a header segment (MSH, BHS or FHS, after a byte order mark and framing bytes
-// that may lead the line) declares;
-// false when the line is no header. head: the line's first kLineHeadLength bytes, or all of a
-// shorter one.
-bool ReadHeaderDelimiters(std::string_view head, Delimiters& out);
+// The delimiters a header segment (MSH, BHS or FHS, as the header rule of core's hl7 library
+// reads it) at the head of a line declares; false when the line is no header. head: the line's
+// first kLineHeadLength bytes, or all of a shorter one. A segment starts after the CR and LF bytes
+// a line may begin with.
+bool ReadHeaderDelimiters(std::string_view head, core::HeaderDeclaration& out);
 
 // The byte columns begin..end-1 of a line's segment name; empty when it has none.
 struct NameColumns {
@@ -46,6 +41,6 @@ NameColumns FindSegmentName(std::string_view head);
 // byte that is no character alone), starting at byte column `column`. printable is false for a
 // character without a glyph of its own.
 CellRole ClassifyCharacter(std::string_view character, core::Offset column, bool printable,
-                           NameColumns name, const Delimiters& delimiters);
+                           NameColumns name, const core::HeaderDeclaration& delimiters);
 
 }  // namespace segvane::editor

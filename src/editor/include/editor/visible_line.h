@@ -35,7 +35,7 @@ struct VisibleLine {
 // Reads only the bytes of line i that lie in those cells, as the view's encoding shows them.
 // name and delimiters: the line's segment name and the delimiters in force.
 void ReadVisibleLine(const core::MessageView& view, core::Offset i, core::Offset firstColumn,
-                     core::Offset endColumn, NameColumns name, const Delimiters& delimiters,
+                     core::Offset endColumn, NameColumns name, const core::HeaderDeclaration& delimiters,
                      VisibleLine& out);
 
 }  // namespace segvane::editor

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "hl7/header.h"
+
 namespace segvane::core {
 
 // A span of bytes by offsets: [begin, end).
@@ -15,32 +17,10 @@ struct ByteRange {
     bool operator==(const ByteRange&) const = default;
 };
 
-// A message's encoding characters: the field separator is the byte after MSH, the others come
-// from MSH-2 in the order component, repetition, escape, subcomponent; the standard ones stand in
-// for those MSH-2 leaves out.
-struct Delimiters {
-    char field = '|';
-    char component = '^';
-    char repetition = '~';
-    char escape = '\\';
-    char subcomponent = '&';
-
-    bool operator==(const Delimiters&) const = default;
-};
-
 // What a line is to the message structure: MSH starts a message; FHS, BHS, BTS and FTS wrap
 // messages into batches and belong to no message; every other line belongs to the message it
 // stands in.
 enum class LineKind { Other, MessageHeader, BatchSegment };
-
-// The bytes at the head of a line that frame it rather than belong to its segment: UTF-8 byte
-// order marks, VT and FS bytes, in any order.
-std::size_t FramingPrefixLength(std::string_view line);
-
-// Whether a byte can start framing: VT, FS or the first byte of a byte order mark.
-constexpr bool IsFramingByte(char c) {
-    return c == '\x0B' || c == '\x1C' || c == '\xEF';
-}
 
 // The kind of a line, given its bytes without terminator. A
 // header name (MSH and the batch names) counts when the line holds just the name or the name is
@@ -52,10 +32,6 @@ LineKind KindOfLine(std::string_view line);
 constexpr bool MayStartHeaderLine(char first) {
     return first == 'M' || first == 'F' || first == 'B' || IsFramingByte(first);
 }
-
-// The encoding characters declared by a header line (MSH, FHS or BHS, framing bytes allowed),
-// the standard ones where the line declares none.
-Delimiters ReadDelimiters(std::string_view headerLine);
 
 // One segment of a message: a line without its framing bytes, without FS bytes just before the
 // terminator (a frame's end), and without the terminator.
