@@ -287,6 +287,48 @@ private slots:
         QCOMPARE(Text(*form, "lblField"), QStringLiteral("PID . 3"));
     }
 
+    // A message with its own delimiters: the clicks select and name its fields and components by
+    // them; in a batch header field 1 is the separator, as in MSH.
+    void clicksReadTheMessagesOwnDelimiters_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("component");
+        QTest::addColumn<QString>("designation");
+        QTest::newRow("custom") << QByteArray("MSH#@!$%#APP\rOBX#1#ST#CODE@TEXT#x\r")
+                                << QByteArray("TEXT") << "CODE@TEXT"
+                                << "TEXT"
+                                << "OBX . 3";
+        QTest::newRow("batch header")
+            << QByteArray("FHS|^~\\&|APP|F^G|Z\rMSH|^~\\&|X\r") << QByteArray("G") << "F^G"
+            << "G"
+            << "FHS . 4";
+    }
+    void clicksReadTheMessagesOwnDelimiters() {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, target);
+        QFETCH(QString, field);
+        QFETCH(QString, component);
+        QFETCH(QString, designation);
+        auto form = StartForm({WriteFixture(dir_, "custom.hl7", file)});
+        form->SetClickClock([this] { return now_; });
+        const core::Offset offset =
+            2 * file.left(file.indexOf(target)).count('\r') + file.indexOf(target);
+        const auto selected = [&form] {
+            return QString::fromStdString(form->Memo1()->view().SelectedText());
+        };
+        ClickAt(*form, 0, offset);
+        QCOMPARE(Text(*form, "lblField"), designation);
+        ClickAt(*form, 300, offset);
+        QCOMPARE(selected(), component);
+        QCOMPARE(Text(*form, "lblField"), designation);
+        ClickAt(*form, 10000, offset);
+        ClickAt(*form, 10200, offset);
+        ClickAt(*form, 10400, offset);
+        QCOMPARE(selected(), field);
+        QCOMPARE(Text(*form, "lblField"), designation);
+    }
+
     void codeListingReplacesTheText() {
         auto form = StartWithMessage();
         // The edited message is dropped for the file, the first listing for the second, and the
