@@ -60,6 +60,17 @@ bool HeaderDeclaration::DeclaresOther(char byte) const {
     return false;
 }
 
+bool DeclaresMultibyteCharacters(std::string_view headerLine) {
+    std::string_view text = headerLine.substr(FramingPrefixLength(headerLine));
+    if (text.size() < 4 || !IsHeaderSegment(text)) return false;
+    text = text.substr(4);
+    text = text.substr(0, text.find(headerLine[FramingPrefixLength(headerLine) + 3]));
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    }
+    return false;
+}
+
 Delimiters ReadDelimiters(std::string_view headerLine) {
     const std::optional<HeaderDeclaration> header = ReadHeader(headerLine);
     return header ? header->delimiters : Delimiters{};

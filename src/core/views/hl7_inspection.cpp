@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "definitions/dictionary.h"
+#include "hl7/header.h"
 #include "hl7/hl7_escape.h"
 #include "hl7/hl7_path.h"
 
@@ -247,6 +248,11 @@ private:
         if (facts.length > 0 && measured && length > static_cast<std::size_t>(facts.length)) {
             node.problems.push_back("Longer than the standard allows: " + std::to_string(length) +
                                     " bytes, at most " + std::to_string(facts.length));
+        }
+        if (path.segment == "MSH" && path.field == 2 && node.level == Level::Field &&
+            DeclaresMultibyteCharacters(bytes_.substr(0, node.range.end))) {
+            node.problems.push_back(
+                "Holds a character of several bytes: each of its bytes is read as a delimiter");
         }
         const bool nullValue = node.value == "\"\"";
         if (leaf && facts.dataType == "ID" && facts.table != 0 && !node.value.empty() &&

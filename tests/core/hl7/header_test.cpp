@@ -72,6 +72,16 @@ TEST(Header, HeadersAreMshFhsAndBhsAndDeclareTheirDelimiters) {
     }
 }
 
+TEST(Header, TellsEncodingCharactersOfSeveralBytes) {
+    EXPECT_TRUE(DeclaresMultibyteCharacters("MSH|^\xCB\x9C\\&|APP"));
+    EXPECT_TRUE(
+        DeclaresMultibyteCharacters("\x0B"
+                                    "BHS#\xC3\xA9#X"));
+    EXPECT_FALSE(DeclaresMultibyteCharacters("MSH|^~\\&|\xCB\x9C"));
+    EXPECT_FALSE(DeclaresMultibyteCharacters("PID|\xCB\x9C"));
+    EXPECT_FALSE(DeclaresMultibyteCharacters("MSH"));
+}
+
 TEST(Header, OnlyDeclaredDelimitersCountAsOthers) {
     const HeaderDeclaration two = *ReadHeader("MSH|^~|x");
     EXPECT_TRUE(two.DeclaresOther('^'));

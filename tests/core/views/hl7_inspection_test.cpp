@@ -151,6 +151,21 @@ TEST(InspectionTree, LightChecksSayWhatIsWrong) {
     EXPECT_FALSE(Find(tree, "ZXX")->problemBelow);
 }
 
+TEST(InspectionTree, FlagsEncodingCharactersOfSeveralBytes) {
+    // U+02DC for the tilde, as some national examples write it in UTF-8.
+    const InspectionTree flagged =
+        BuildInspectionTree(Message("MSH|^\xCB\x9C\\&|A|B\rPID|1\r"), "2.5", false);
+    const InspectionNode* msh2 = Find(flagged, "MSH-2");
+    ASSERT_NE(msh2, nullptr);
+    EXPECT_EQ(msh2->problems,
+              std::vector<std::string>{
+                  "Holds a character of several bytes: each of its bytes is read as a delimiter"});
+    const InspectionTree plain =
+        BuildInspectionTree(Message("MSH|^~\\&|A|B\xCB\x9C\rPID|1\r"), "2.5", false);
+    ASSERT_NE(Find(plain, "MSH-2"), nullptr);
+    EXPECT_TRUE(Find(plain, "MSH-2")->problems.empty());
+}
+
 TEST(InspectionTree, FindsTheRowOfEveryByte) {
     const Message message(kAdt);
     const InspectionTree tree = BuildInspectionTree(message, "2.5.1", false);

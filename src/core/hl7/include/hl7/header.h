@@ -67,6 +67,11 @@ struct HeaderDeclaration {
 // no header or ends at its name.
 std::optional<HeaderDeclaration> ReadHeader(std::string_view line);
 
+// Whether a header's field 2 holds a byte of 0x80 or above: part of a character of several bytes
+// (some national examples write the tilde as U+02DC), which the rule reads as delimiters of one
+// byte each; the Inspector flags such a header.
+bool DeclaresMultibyteCharacters(std::string_view headerLine);
+
 // The encoding characters declared by a header line, the standard ones where the line declares none
 // or is no header.
 Delimiters ReadDelimiters(std::string_view headerLine);
