@@ -1,0 +1,322 @@
+#include "core/message_diff.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <unordered_map>
+
+#include "core/hl7_element.h"
+#include "core/hl7_escape.h"
+#include "core/hl7_message.h"
+#include "core/segment_alignment.h"
+
+namespace segvane::core {
+namespace {
+
+// The delimiter that cuts an element of `level` into the elements of the level below.
+char SeparatorBelow(Level level, const Delimiters& d) {
+    switch (level) {
+        case Level::Segment:
+            return d.field;
+        case Level::Field:
+            return d.repetition;
+        case Level::Repetition:
+            return d.component;
+        default:
+            return d.subcomponent;
+    }
+}
+
+Level Below(Level level) {
+    return static_cast<Level>(static_cast<int>(level) + 1);
+}
+
+// Whether an element's bytes hold a delimiter of a level below `level`.
+bool HoldsLowerDelimiter(std::string_view text, Level level, const Delimiters& d) {
+    for (Level below = level; below != Level::Subcomponent; below = Below(below)) {
+        if (text.find(SeparatorBelow(below, d)) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+// Whether an element holds nothing but delimiters of the levels below it: it then equals an
+// empty or absent one.
+bool IsBlank(std::string_view text, Level level, const Delimiters& d) {
+    for (const char c : text) {
+        bool separator = false;
+        for (Level below = level; below != Level::Subcomponent && !separator;
+             below = Below(below)) {
+            separator = c == SeparatorBelow(below, d);
+        }
+        if (!separator) return false;
+    }
+    return true;
+}
+
+// Cuts `range` of `bytes` at `separator` into `pieces`, leaving out the blank ones at the end.
+void Cut(std::string_view bytes, ByteRange range, char separator, Level pieceLevel,
+         const Delimiters& d, std::vector<ByteRange>& pieces) {
+    pieces.clear();
+    std::size_t begin = range.begin;
+    for (;;) {
+        const std::size_t hit = bytes.substr(0, range.end).find(separator, begin);
+        const std::size_t end = hit == std::string_view::npos ? range.end : hit;
+        pieces.push_back({begin, end});
+        if (hit == std::string_view::npos) break;
+        begin = hit + 1;
+    }
+    while (!pieces.empty() &&
+           IsBlank(bytes.substr(pieces.back().begin, pieces.back().size()), pieceLevel, d)) {
+        pieces.pop_back();
+    }
+}
+
+std::uint32_t& NumberAt(Path& path, Level level) {
+    switch (level) {
+        case Level::Segment:
+            return path.occurrence;
+        case Level::Field:
+            return path.field;
+        case Level::Repetition:
+            return path.repetition;
+        case Level::Component:
+            return path.component;
+        default:
+            return path.subcomponent;
+    }
+}
+
+constexpr std::size_t kLevels = 4;  // field to subcomponent
+
+}  // namespace
+
+// One message of a comparison: its segments and, once a path needs them, their occurrences.
+struct MessageDiff::Side {
+    const Message& message;
+    std::vector<Segment>& segments;
+    std::vector<std::uint32_t> occurrence;  // per segment, once needed
+    std::unordered_map<std::string_view, std::uint32_t> count;
+    std::array<std::vector<ByteRange>, kLevels> pieces;  // one list per level being walked
+
+    std::string_view Text(ByteRange r) const { return message.Bytes().substr(r.begin, r.size()); }
+    const Delimiters& Delims() const { return message.GetDelimiters(); }
+
+    void CountOccurrences() {
+        if (!occurrence.empty() || segments.empty()) return;
+        occurrence.reserve(segments.size());
+        for (const Segment& segment : segments) occurrence.push_back(++count[segment.name]);
+    }
+};
+
+// The state of one comparison.
+struct MessageDiff::Walk {
+    MessageDiff& diff;
+    Side left, right;
+    const Sink& sink;
+    std::size_t found = 0;
+    std::size_t leftSegment = 0, rightSegment = 0;  // the aligned pair being compared
+    bool sameDelimiters = false;
+
+    // `at` has the numbers of every level walked; `shown` those that the path writes.
+    void Element(Level level, ByteRange l, ByteRange r, Path& at, Path& shown);
+    // How a reported value is written: decoded when a leaf, as written otherwise; or as written.
+    enum class Values { ByKind, AsWritten };
+    void Report(const Path& shown, ByteRange l, ByteRange r, Level level,
+                Values values = Values::ByKind);
+    void ReportSegment(bool onLeft, std::size_t index);
+    std::string_view Leaf(const Side& side, ByteRange r, std::string& scratch) const;
+};
+
+MessageDiff::MessageDiff(DiffOptions options) : options_(std::move(options)) {}
+
+bool MessageDiff::Ignores(const Path& at) const {
+    for (const Path& p : options_.ignore) {
+        if (p.segment == at.segment && (p.occurrence == 0 || p.occurrence == at.occurrence) &&
+            (p.field == 0 || p.field == at.field) &&
+            (p.repetition == 0 || p.repetition == at.repetition) &&
+            (p.component == 0 || p.component == at.component) &&
+            (p.subcomponent == 0 || p.subcomponent == at.subcomponent)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string_view MessageDiff::Walk::Leaf(const Side& side, ByteRange r,
+                                         std::string& scratch) const {
+    const std::string_view text = side.Text(r);
+    if (diff.options_.raw || text.find(side.Delims().escape) == std::string_view::npos) {
+        return text;
+    }
+    scratch.clear();
+    AppendUnescaped(scratch, text, side.Delims());
+    return scratch;
+}
+
+void MessageDiff::Walk::Report(const Path& shown, ByteRange l, ByteRange r, Level level,
+                               Values values) {
+    Difference difference;
+    difference.path = shown;
+    left.CountOccurrences();
+    right.CountOccurrences();
+    const Segment& segment = left.segments[leftSegment];
+    difference.path.segment = std::string(segment.name);
+    difference.path.occurrence = left.count[segment.name] > 1 ? left.occurrence[leftSegment] : 0;
+    const auto value = [&](Side& side, ByteRange range, std::string& out) {
+        const std::string_view text = side.Text(range);
+        if (values == Values::ByKind && !HoldsLowerDelimiter(text, level, side.Delims())) {
+            std::string scratch;
+            out = Leaf(side, range, scratch);
+        } else {
+            out = text;
+        }
+    };
+    value(left, l, difference.left);
+    value(right, r, difference.right);
+    difference.leftRange = l;
+    difference.rightRange = r;
+    ++found;
+    sink(difference);
+}
+
+void MessageDiff::Walk::ReportSegment(bool onLeft, std::size_t index) {
+    Side& side = onLeft ? left : right;
+    side.CountOccurrences();
+    const Segment& segment = side.segments[index];
+    Difference difference;
+    difference.path.segment = std::string(segment.name);
+    difference.path.occurrence = side.occurrence[index];
+    if (!diff.options_.ignore.empty() && diff.Ignores(difference.path)) return;
+    const ByteRange range{segment.offset, segment.offset + segment.text.size()};
+    (onLeft ? difference.left : difference.right) = segment.text;
+    (onLeft ? difference.leftRange : difference.rightRange) = range;
+    ++found;
+    sink(difference);
+}
+
+void MessageDiff::Walk::Element(Level level, ByteRange l, ByteRange r, Path& at, Path& shown) {
+    if (!diff.options_.ignore.empty() && diff.Ignores(at)) return;
+    const std::string_view lt = left.Text(l), rt = right.Text(r);
+    if (sameDelimiters && lt == rt) return;
+    const bool lBlank = IsBlank(lt, level, left.Delims());
+    const bool rBlank = IsBlank(rt, level, right.Delims());
+    if (lBlank && rBlank) return;
+    if (lBlank || rBlank) {
+        Report(shown, lBlank ? ByteRange{l.begin, l.begin} : l,
+               rBlank ? ByteRange{r.begin, r.begin} : r, level);
+        return;
+    }
+    if (level == Level::Subcomponent) {
+        if (Leaf(left, l, diff.leftScratch_) != Leaf(right, r, diff.rightScratch_)) {
+            Report(shown, l, r, level);
+        }
+        return;
+    }
+    const Level below = Below(level);
+    const std::size_t depth = static_cast<std::size_t>(level) - 1;
+    std::vector<ByteRange>& lp = left.pieces[depth];
+    std::vector<ByteRange>& rp = right.pieces[depth];
+    Cut(left.message.Bytes(), l, SeparatorBelow(level, left.Delims()), below, left.Delims(), lp);
+    Cut(right.message.Bytes(), r, SeparatorBelow(level, right.Delims()), below, right.Delims(), rp);
+    const std::size_t n = std::max(lp.size(), rp.size());
+    const bool numbered = n > 1;
+    // A component is written with its subcomponent even when it is the only one.
+    const bool componentImplied = below == Level::Subcomponent && numbered && shown.component == 0;
+    if (componentImplied) shown.component = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto number = static_cast<std::uint32_t>(i + 1);
+        NumberAt(at, below) = number;
+        if (numbered) NumberAt(shown, below) = number;
+        const ByteRange lc = i < lp.size() ? lp[i] : ByteRange{l.end, l.end};
+        const ByteRange rc = i < rp.size() ? rp[i] : ByteRange{r.end, r.end};
+        Element(below, lc, rc, at, shown);
+    }
+    NumberAt(at, below) = 0;
+    if (numbered) NumberAt(shown, below) = 0;
+    if (componentImplied) shown.component = 0;
+}
+
+void MessageDiff::CompareSegments(Walk& walk, std::size_t li, std::size_t ri) {
+    const Segment& ls = leftSegments_[li];
+    const Segment& rs = rightSegments_[ri];
+    if (walk.sameDelimiters && ls.text == rs.text) return;
+    walk.leftSegment = li;
+    walk.rightSegment = ri;
+    Path at;
+    at.segment = std::string(ls.name);
+    if (!options_.ignore.empty()) {
+        walk.left.CountOccurrences();
+        at.occurrence = walk.left.occurrence[li];
+        if (Ignores(at)) return;
+    }
+    // Fields: piece 0 of the text is the name; in a header MSH-1 is the separator after it and
+    // piece n is field n + 1.
+    std::array<std::vector<ByteRange>, 2> fields;
+    const auto cut = [](Side& side, const Segment& s, std::vector<ByteRange>& out) {
+        const ByteRange whole{s.offset, s.offset + s.text.size()};
+        Cut(side.message.Bytes(), whole, side.Delims().field, Level::Field, side.Delims(), out);
+        if (out.empty()) return;
+        out.erase(out.begin());
+        if (s.header && s.text.size() >= 4) out.insert(out.begin(), {s.offset + 3, s.offset + 4});
+    };
+    cut(walk.left, ls, fields[0]);
+    cut(walk.right, rs, fields[1]);
+    const std::size_t n = std::max(fields[0].size(), fields[1].size());
+    Path shown;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto number = static_cast<std::uint32_t>(i + 1);
+        at.field = shown.field = number;
+        const ByteRange l = i < fields[0].size()
+                                ? fields[0][i]
+                                : ByteRange{ls.offset + ls.text.size(), ls.offset + ls.text.size()};
+        const ByteRange r = i < fields[1].size()
+                                ? fields[1][i]
+                                : ByteRange{rs.offset + rs.text.size(), rs.offset + rs.text.size()};
+        if (ls.header && number <= 2) {
+            // The separator and the encoding characters: compared as written, never cut.
+            if (!options_.ignore.empty() && Ignores(at)) continue;
+            if (walk.left.Text(l) != walk.right.Text(r))
+                walk.Report(shown, l, r, Level::Field, Walk::Values::AsWritten);
+            continue;
+        }
+        walk.Element(Level::Field, l, r, at, shown);
+    }
+}
+
+std::size_t MessageDiff::Compare(const Message& left, const Message& right, const Sink& sink) {
+    const auto gather = [](const Message& message, std::vector<Segment>& out) {
+        out.clear();
+        message.ForEachSegment([&out](const Segment& segment) {
+            if (!segment.text.empty()) out.push_back(segment);
+        });
+    };
+    gather(left, leftSegments_);
+    gather(right, rightSegments_);
+    Walk walk{*this, {left, leftSegments_, {}, {}, {}}, {right, rightSegments_, {}, {}, {}}, sink};
+    walk.sameDelimiters = left.GetDelimiters() == right.GetDelimiters();
+    std::vector<std::string_view> leftNames, rightNames;
+    leftNames.reserve(leftSegments_.size());
+    rightNames.reserve(rightSegments_.size());
+    for (const Segment& s : leftSegments_) leftNames.push_back(s.name);
+    for (const Segment& s : rightSegments_) rightNames.push_back(s.name);
+    for (const AlignedPair& step : AlignNames(leftNames, rightNames)) {
+        if (step.left == AlignedPair::kNone) {
+            walk.ReportSegment(false, step.right);
+        } else if (step.right == AlignedPair::kNone) {
+            walk.ReportSegment(true, step.left);
+        } else {
+            CompareSegments(walk, step.left, step.right);
+        }
+    }
+    return walk.found;
+}
+
+std::vector<Difference> Differences(const Message& left, const Message& right,
+                                    const DiffOptions& options) {
+    std::vector<Difference> found;
+    MessageDiff(options).Compare(left, right,
+                                 [&found](const Difference& d) { found.push_back(d); });
+    return found;
+}
+
+}  // namespace segvane::core
