@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/hl7_path.h"
+#include "core/message_diff.h"
+
+namespace segvane::cli {
+
+// What segvane-diff's command line asks for.
+struct DiffArguments {
+    // One line per difference, one line per path with its count of pairs, or the count alone.
+    enum class Output { Differences, Summary, Count };
+    Output output = Output::Differences;
+    core::DiffOptions options;
+    std::vector<core::Path> keys;  // empty: messages pair in order
+    std::string left, right;       // files; "-" is standard input
+    bool help = false;
+    bool version = false;
+    std::string error;  // a usage error, empty when the line was understood
+};
+
+DiffArguments ParseDiffArguments(const std::vector<std::string>& arguments);
+
+// The text --help prints.
+extern const char* const kDiffHelp;
+
+}  // namespace segvane::cli
