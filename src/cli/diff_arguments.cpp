@@ -113,9 +113,9 @@ DiffArguments ParseDiffArguments(const std::vector<std::string>& arguments) {
         parsed.error = "--summary and --count cannot be used together";
         return parsed;
     }
-    parsed.output = summary ? DiffArguments::Output::Summary
-                    : count ? DiffArguments::Output::Count
-                            : DiffArguments::Output::Differences;
+    parsed.output = summary ? core::DiffOutput::Summary
+                    : count ? core::DiffOutput::Count
+                            : core::DiffOutput::Differences;
     const std::vector<std::string>& files = reader.operands();
     if (files.size() != 2) {
         parsed.error =

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/diff_report.h"
 #include "core/hl7_path.h"
 #include "core/message_diff.h"
 
@@ -10,9 +11,7 @@ namespace segvane::cli {
 
 // What segvane-diff's command line asks for.
 struct DiffArguments {
-    // One line per difference, one line per path with its count of pairs, or the count alone.
-    enum class Output { Differences, Summary, Count };
-    Output output = Output::Differences;
+    core::DiffOutput output = core::DiffOutput::Differences;
     core::DiffOptions options;
     std::vector<core::Path> keys;  // empty: messages pair in order
     std::string left, right;       // files; "-" is standard input
