@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
-#include <unordered_map>
 
 #include "core/hl7_element.h"
 #include "core/hl7_escape.h"
@@ -57,18 +57,32 @@ bool IsBlank(std::string_view text, Level level, const Delimiters& d) {
 void Cut(std::string_view bytes, ByteRange range, char separator, Level pieceLevel,
          const Delimiters& d, std::vector<ByteRange>& pieces) {
     pieces.clear();
+    // Most pieces are short: a plain loop finds their ends sooner than a call per piece.
     std::size_t begin = range.begin;
-    for (;;) {
-        const std::size_t hit = bytes.substr(0, range.end).find(separator, begin);
-        const std::size_t end = hit == std::string_view::npos ? range.end : hit;
-        pieces.push_back({begin, end});
-        if (hit == std::string_view::npos) break;
-        begin = hit + 1;
+    for (std::size_t at = range.begin; at < range.end; ++at) {
+        if (bytes[at] != separator) continue;
+        pieces.push_back({begin, at});
+        begin = at + 1;
     }
+    pieces.push_back({begin, range.end});
     while (!pieces.empty() &&
            IsBlank(bytes.substr(pieces.back().begin, pieces.back().size()), pieceLevel, d)) {
         pieces.pop_back();
     }
+}
+
+// The length of the common start of two byte strings, compared a word at a time.
+std::size_t CommonPrefix(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) break;
+    }
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
 }
 
 std::uint32_t& NumberAt(Path& path, Level level) {
@@ -86,25 +100,26 @@ std::uint32_t& NumberAt(Path& path, Level level) {
     }
 }
 
-constexpr std::size_t kLevels = 4;  // field to subcomponent
-
 }  // namespace
 
 // One message of a comparison: its segments and, once a path needs them, their occurrences.
 struct MessageDiff::Side {
     const Message& message;
     std::vector<Segment>& segments;
-    std::vector<std::uint32_t> occurrence;  // per segment, once needed
-    std::unordered_map<std::string_view, std::uint32_t> count;
-    std::array<std::vector<ByteRange>, kLevels> pieces;  // one list per level being walked
+    Occurrences& occurrences;
+    std::array<std::vector<ByteRange>, 3>& pieces;  // one list per level being walked
 
     std::string_view Text(ByteRange r) const { return message.Bytes().substr(r.begin, r.size()); }
     const Delimiters& Delims() const { return message.GetDelimiters(); }
 
-    void CountOccurrences() {
-        if (!occurrence.empty() || segments.empty()) return;
-        occurrence.reserve(segments.size());
-        for (const Segment& segment : segments) occurrence.push_back(++count[segment.name]);
+    // The segment's number among those of its name, and how many there are.
+    std::uint32_t Occurrence(std::size_t index) {
+        occurrences.Count(segments);
+        return occurrences.number[index];
+    }
+    std::uint32_t OccurrencesOf(std::size_t index) {
+        occurrences.Count(segments);
+        return occurrences.of[index];
     }
 };
 
@@ -126,6 +141,30 @@ struct MessageDiff::Walk {
     void ReportSegment(bool onLeft, std::size_t index);
     std::string_view Leaf(const Side& side, ByteRange r, std::string& scratch) const;
 };
+
+void MessageDiff::Occurrences::Count(const std::vector<Segment>& segments) {
+    if (counted) return;
+    counted = true;
+    // The segments sorted by name, in order within a name: each run of a name numbers them.
+    order.resize(segments.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return segments[a].name < segments[b].name;
+    });
+    number.resize(segments.size());
+    of.resize(segments.size());
+    for (std::size_t begin = 0; begin < order.size();) {
+        std::size_t end = begin + 1;
+        while (end < order.size() && segments[order[end]].name == segments[order[begin]].name) {
+            ++end;
+        }
+        for (std::size_t i = begin; i < end; ++i) {
+            number[order[i]] = static_cast<std::uint32_t>(i - begin + 1);
+            of[order[i]] = static_cast<std::uint32_t>(end - begin);
+        }
+        begin = end;
+    }
+}
 
 MessageDiff::MessageDiff(DiffOptions options) : options_(std::move(options)) {}
 
@@ -157,11 +196,10 @@ void MessageDiff::Walk::Report(const Path& shown, ByteRange l, ByteRange r, Leve
                                Values values) {
     Difference difference;
     difference.path = shown;
-    left.CountOccurrences();
-    right.CountOccurrences();
     const Segment& segment = left.segments[leftSegment];
     difference.path.segment = std::string(segment.name);
-    difference.path.occurrence = left.count[segment.name] > 1 ? left.occurrence[leftSegment] : 0;
+    difference.path.occurrence =
+        left.OccurrencesOf(leftSegment) > 1 ? left.Occurrence(leftSegment) : 0;
     const auto value = [&](Side& side, ByteRange range, std::string& out) {
         const std::string_view text = side.Text(range);
         if (values == Values::ByKind && !HoldsLowerDelimiter(text, level, side.Delims())) {
@@ -181,11 +219,10 @@ void MessageDiff::Walk::Report(const Path& shown, ByteRange l, ByteRange r, Leve
 
 void MessageDiff::Walk::ReportSegment(bool onLeft, std::size_t index) {
     Side& side = onLeft ? left : right;
-    side.CountOccurrences();
     const Segment& segment = side.segments[index];
     Difference difference;
     difference.path.segment = std::string(segment.name);
-    difference.path.occurrence = side.occurrence[index];
+    difference.path.occurrence = side.Occurrence(index);
     if (!diff.options_.ignore.empty() && diff.Ignores(difference.path)) return;
     const ByteRange range{segment.offset, segment.offset + segment.text.size()};
     (onLeft ? difference.left : difference.right) = segment.text;
@@ -245,13 +282,30 @@ void MessageDiff::CompareSegments(Walk& walk, std::size_t li, std::size_t ri) {
     Path at;
     at.segment = std::string(ls.name);
     if (!options_.ignore.empty()) {
-        walk.left.CountOccurrences();
-        at.occurrence = walk.left.occurrence[li];
+        at.occurrence = walk.left.Occurrence(li);
         if (Ignores(at)) return;
+    }
+    Path shown;
+    const auto field = [&](std::uint32_t number, ByteRange l, ByteRange r) {
+        at.field = shown.field = number;
+        if (ls.header && number <= 2) {
+            // The separator and the encoding characters: compared as written, never cut.
+            if (!options_.ignore.empty() && Ignores(at)) return;
+            if (walk.left.Text(l) != walk.right.Text(r)) {
+                walk.Report(shown, l, r, Level::Field, Walk::Values::AsWritten);
+            }
+            return;
+        }
+        walk.Element(Level::Field, l, r, at, shown);
+    };
+    const bool headerInStep = !ls.header || (ls.text.size() >= 4 && rs.text.size() >= 4);
+    if (walk.sameDelimiters && headerInStep) {
+        FieldsInStep(ls, rs, walk.left.Delims().field, field);
+        return;
     }
     // Fields: piece 0 of the text is the name; in a header MSH-1 is the separator after it and
     // piece n is field n + 1.
-    std::array<std::vector<ByteRange>, 2> fields;
+    std::array<std::vector<ByteRange>, 2>& fields = fields_;
     const auto cut = [](Side& side, const Segment& s, std::vector<ByteRange>& out) {
         const ByteRange whole{s.offset, s.offset + s.text.size()};
         Cut(side.message.Bytes(), whole, side.Delims().field, Level::Field, side.Delims(), out);
@@ -262,28 +316,49 @@ void MessageDiff::CompareSegments(Walk& walk, std::size_t li, std::size_t ri) {
     cut(walk.left, ls, fields[0]);
     cut(walk.right, rs, fields[1]);
     const std::size_t n = std::max(fields[0].size(), fields[1].size());
-    Path shown;
+    const ByteRange leftEnd{ls.offset + ls.text.size(), ls.offset + ls.text.size()};
+    const ByteRange rightEnd{rs.offset + rs.text.size(), rs.offset + rs.text.size()};
     for (std::size_t i = 0; i < n; ++i) {
-        const auto number = static_cast<std::uint32_t>(i + 1);
-        at.field = shown.field = number;
-        const ByteRange l = i < fields[0].size()
-                                ? fields[0][i]
-                                : ByteRange{ls.offset + ls.text.size(), ls.offset + ls.text.size()};
-        const ByteRange r = i < fields[1].size()
-                                ? fields[1][i]
-                                : ByteRange{rs.offset + rs.text.size(), rs.offset + rs.text.size()};
-        if (ls.header && number <= 2) {
-            // The separator and the encoding characters: compared as written, never cut.
-            if (!options_.ignore.empty() && Ignores(at)) continue;
-            if (walk.left.Text(l) != walk.right.Text(r))
-                walk.Report(shown, l, r, Level::Field, Walk::Values::AsWritten);
-            continue;
+        field(static_cast<std::uint32_t>(i + 1), i < fields[0].size() ? fields[0][i] : leftEnd,
+              i < fields[1].size() ? fields[1][i] : rightEnd);
+    }
+}
+
+template <typename F>
+void MessageDiff::FieldsInStep(const Segment& ls, const Segment& rs, char separator, F&& field) {
+    const std::string_view lt = ls.text, rt = rs.text;
+    std::size_t lp = 0, rp = 0;  // where the piece being looked at starts on each side
+    std::uint32_t piece = 0;     // its number: piece 0 is the name
+    const std::uint32_t firstField = ls.header ? 2 : 1;  // the field that piece 1 is
+    for (;;) {
+        const std::string_view lrest = lt.substr(lp), rrest = rt.substr(rp);
+        const std::size_t same = CommonPrefix(lrest, rrest);
+        if (same == lrest.size() && same == rrest.size()) return;
+        // Pieces that end before the first differing byte are the same on both sides.
+        std::uint32_t skipped = 0;
+        for (std::size_t i = 0; i < same; ++i) skipped += lrest[i] == separator;
+        if (skipped > 0) {
+            std::size_t last = same - 1;
+            while (lrest[last] != separator) --last;
+            lp += last + 1;
+            rp += last + 1;
+            piece += skipped;
         }
-        walk.Element(Level::Field, l, r, at, shown);
+        const std::size_t lEnd = std::min(lt.find(separator, lp), lt.size());
+        const std::size_t rEnd = std::min(rt.find(separator, rp), rt.size());
+        if (piece > 0) {
+            field(piece - 1 + firstField, ByteRange{ls.offset + lp, ls.offset + lEnd},
+                  ByteRange{rs.offset + rp, rs.offset + rEnd});
+        }
+        lp = std::min(lEnd + 1, lt.size());
+        rp = std::min(rEnd + 1, rt.size());
+        ++piece;
     }
 }
 
 std::size_t MessageDiff::Compare(const Message& left, const Message& right, const Sink& sink) {
+    // The same bytes read with the same delimiters: nothing to walk.
+    if (left.Bytes() == right.Bytes()) return 0;
     const auto gather = [](const Message& message, std::vector<Segment>& out) {
         out.clear();
         message.ForEachSegment([&out](const Segment& segment) {
@@ -292,14 +367,18 @@ std::size_t MessageDiff::Compare(const Message& left, const Message& right, cons
     };
     gather(left, leftSegments_);
     gather(right, rightSegments_);
-    Walk walk{*this, {left, leftSegments_, {}, {}, {}}, {right, rightSegments_, {}, {}, {}}, sink};
+    Walk walk{*this,
+              {left, leftSegments_, leftOccurrences_, leftPieces_},
+              {right, rightSegments_, rightOccurrences_, rightPieces_},
+              sink};
     walk.sameDelimiters = left.GetDelimiters() == right.GetDelimiters();
-    std::vector<std::string_view> leftNames, rightNames;
-    leftNames.reserve(leftSegments_.size());
-    rightNames.reserve(rightSegments_.size());
-    for (const Segment& s : leftSegments_) leftNames.push_back(s.name);
-    for (const Segment& s : rightSegments_) rightNames.push_back(s.name);
-    for (const AlignedPair& step : AlignNames(leftNames, rightNames)) {
+    leftOccurrences_.counted = rightOccurrences_.counted = false;
+    leftNames_.clear();
+    rightNames_.clear();
+    for (const Segment& s : leftSegments_) leftNames_.push_back(s.name);
+    for (const Segment& s : rightSegments_) rightNames_.push_back(s.name);
+    AlignNames(leftNames_, rightNames_, steps_);
+    for (const AlignedPair& step : steps_) {
         if (step.left == AlignedPair::kNone) {
             walk.ReportSegment(false, step.right);
         } else if (step.right == AlignedPair::kNone) {

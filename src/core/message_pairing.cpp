@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <deque>
-#include <optional>
 #include <span>
 #include <system_error>
 #include <unordered_map>
@@ -23,37 +22,58 @@ struct Waiting {
     std::uint64_t number = 0;
 };
 
-// One stream read a chunk at a time, its messages copied into a queue as they complete.
-class QueuedStream {
+// One stream read a chunk at a time. A message that completes while the other stream has one
+// waiting is paired with it where it stands; otherwise it is copied and waits.
+class PairedStream {
 public:
-    explicit QueuedStream(std::FILE* stream)
-        : stream_(stream), reader_([this](const MessageRecord& record) {
-              queue_.push_back({std::string(record.bytes), record.number});
+    PairedStream(std::FILE* stream, bool onLeft, const PairSink& sink)
+        : stream_(stream), onLeft_(onLeft), reader_([this, &sink](const MessageRecord& record) {
+              if (other_->waiting_.empty()) {
+                  waiting_.push_back({std::string(record.bytes), record.number});
+                  return;
+              }
+              const Message here(record.bytes, record.lines);
+              const Message there(other_->waiting_.front().bytes);
+              sink({std::to_string(record.number), onLeft_ ? &here : &there,
+                    onLeft_ ? &there : &here});
+              other_->waiting_.pop_front();
           }) {}
 
-    // Reads on until a message waits or the stream ends.
-    void Fill() {
-        while (queue_.empty() && !done_) {
-            const std::span<char> space = reader_.Space(MessageReader::kChunkBytes);
-            errno = 0;
-            const std::size_t n = std::fread(space.data(), 1, space.size(), stream_);
-            reader_.Commit(n);
-            if (n == space.size()) continue;
-            if (std::ferror(stream_)) {
-                error_ = std::generic_category().message(errno != 0 ? errno : EIO);
-            }
-            reader_.Finish();
-            done_ = true;
+    void Pair(PairedStream& other) { other_ = &other; }
+
+    // Reads the next chunk; at the end of the stream, finishes it.
+    void ReadChunk() {
+        const std::span<char> space = reader_.Space(MessageReader::kChunkBytes);
+        errno = 0;
+        const std::size_t n = std::fread(space.data(), 1, space.size(), stream_);
+        reader_.Commit(n);
+        if (n == space.size()) return;
+        if (std::ferror(stream_)) {
+            error_ = std::generic_category().message(errno != 0 ? errno : EIO);
         }
+        reader_.Finish();
+        done_ = true;
     }
 
-    std::deque<Waiting>& Queue() { return queue_; }
+    // The messages still waiting once the other stream has ended, each alone.
+    void FlushAlone(const PairSink& sink) {
+        for (const Waiting& w : waiting_) {
+            const Message message(w.bytes);
+            sink({std::to_string(w.number), onLeft_ ? &message : nullptr,
+                  onLeft_ ? nullptr : &message});
+        }
+        waiting_.clear();
+    }
+
     bool Done() const { return done_; }
+    bool Waits() const { return !waiting_.empty(); }
     const std::string& Error() const { return error_; }
 
 private:
     std::FILE* stream_;
-    std::deque<Waiting> queue_;
+    bool onLeft_;
+    PairedStream* other_ = nullptr;
+    std::deque<Waiting> waiting_;
     MessageReader reader_;
     bool done_ = false;
     std::string error_;
@@ -80,27 +100,17 @@ std::string ReadError(std::FILE* stream) {
 }  // namespace
 
 PairingResult PairInOrder(std::FILE* left, std::FILE* right, const PairSink& sink) {
-    QueuedStream l(left), r(right);
-    for (;;) {
-        l.Fill();
-        r.Fill();
-        std::deque<Waiting>& lq = l.Queue();
-        std::deque<Waiting>& rq = r.Queue();
-        if (lq.empty() && rq.empty()) break;
-        while (!lq.empty() || !rq.empty()) {
-            const bool both = !lq.empty() && !rq.empty();
-            if (!both && (lq.empty() ? !l.Done() : !r.Done())) break;  // the other side reads on
-            const Waiting* lw = lq.empty() ? nullptr : &lq.front();
-            const Waiting* rw = rq.empty() ? nullptr : &rq.front();
-            std::optional<Message> lm, rm;
-            if (lw != nullptr) lm.emplace(lw->bytes);
-            if (rw != nullptr) rm.emplace(rw->bytes);
-            sink({std::to_string(lw != nullptr ? lw->number : rw->number), lm ? &*lm : nullptr,
-                  rm ? &*rm : nullptr});
-            if (lw != nullptr) lq.pop_front();
-            if (rw != nullptr) rq.pop_front();
-        }
+    PairedStream l(left, true, sink), r(right, false, sink);
+    l.Pair(r);
+    r.Pair(l);
+    // The stream behind reads on: the one with nothing waiting, while it has bytes. So only the
+    // messages of one chunk ever wait.
+    while (!l.Done() || !r.Done()) {
+        const bool leftBehind = !l.Waits() && !l.Done();
+        (leftBehind || r.Done() ? l : r).ReadChunk();
     }
+    l.FlushAlone(sink);
+    r.FlushAlone(sink);
     return {l.Error(), r.Error()};
 }
 

@@ -101,8 +101,13 @@ bool AlignByEdits(const Names& left, const Names& right, const Window& w,
 }  // namespace
 
 std::vector<AlignedPair> AlignNames(const Names& left, const Names& right) {
-    std::vector<AlignedPair> out;
-    out.reserve(std::max(left.size(), right.size()));
+    std::vector<AlignedPair> steps;
+    AlignNames(left, right, steps);
+    return steps;
+}
+
+void AlignNames(const Names& left, const Names& right, std::vector<AlignedPair>& out) {
+    out.clear();
     Window w{0, left.size(), 0, right.size()};
     while (w.leftBegin < w.leftEnd && w.rightBegin < w.rightEnd &&
            left[w.leftBegin] == right[w.rightBegin]) {
@@ -115,7 +120,6 @@ std::vector<AlignedPair> AlignNames(const Names& left, const Names& right) {
     }
     if (!AlignByEdits(left, right, w, out)) PairInOrder(left, right, w, out);
     for (std::size_t i = 0; i < common; ++i) out.push_back({w.leftEnd + i, w.rightEnd + i});
-    return out;
 }
 
 }  // namespace segvane::core

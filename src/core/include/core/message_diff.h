@@ -1,13 +1,17 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/hl7_path.h"
 #include "core/hl7_segment.h"
+#include "core/segment_alignment.h"
 
 namespace segvane::core {
 
@@ -62,11 +66,29 @@ public:
 private:
     struct Side;
     struct Walk;
+    // Each segment's number among those of its name and how many there are, counted once a
+    // path needs them.
+    struct Occurrences {
+        std::vector<std::uint32_t> number, of;
+        std::vector<std::size_t> order;  // reused
+        bool counted = false;
+        void Count(const std::vector<Segment>& segments);
+    };
     void CompareSegments(Walk& walk, std::size_t leftIndex, std::size_t rightIndex);
+    // Hands field(number, leftRange, rightRange) the fields of two segments read with the same
+    // delimiters that may differ, skipping the runs of bytes both have in common.
+    template <typename F>
+    void FieldsInStep(const Segment& left, const Segment& right, char separator, F&& field);
 
     DiffOptions options_;
     // Reused between comparisons.
     std::vector<Segment> leftSegments_, rightSegments_;
+    std::vector<std::string_view> leftNames_, rightNames_;
+    std::vector<AlignedPair> steps_;
+    Occurrences leftOccurrences_, rightOccurrences_;
+    std::array<std::vector<ByteRange>, 2> fields_;
+    // One list of pieces per level being walked (field to component), on each side.
+    std::array<std::vector<ByteRange>, 3> leftPieces_, rightPieces_;
     std::string leftScratch_, rightScratch_;
 };
 

@@ -24,6 +24,9 @@ struct AlignedPair {
 // and memory stay bounded for any input.
 std::vector<AlignedPair> AlignNames(const std::vector<std::string_view>& left,
                                     const std::vector<std::string_view>& right);
+// The same into `steps`, whose room is reused.
+void AlignNames(const std::vector<std::string_view>& left,
+                const std::vector<std::string_view>& right, std::vector<AlignedPair>& steps);
 
 inline constexpr std::size_t kMaxEdits = 1024;
 
