@@ -113,13 +113,9 @@ struct MessageDiff::Side {
     const Delimiters& Delims() const { return message.GetDelimiters(); }
 
     // The segment's number among those of its name, and how many there are.
-    std::uint32_t Occurrence(std::size_t index) {
-        occurrences.Count(segments);
-        return occurrences.number[index];
-    }
+    std::uint32_t Occurrence(std::size_t index) { return occurrences.Of(segments, index).first; }
     std::uint32_t OccurrencesOf(std::size_t index) {
-        occurrences.Count(segments);
-        return occurrences.of[index];
+        return occurrences.Of(segments, index).second;
     }
 };
 
@@ -142,8 +138,25 @@ struct MessageDiff::Walk {
     std::string_view Leaf(const Side& side, ByteRange r, std::string& scratch) const;
 };
 
+std::pair<std::uint32_t, std::uint32_t> MessageDiff::Occurrences::Of(
+    const std::vector<Segment>& segments, std::size_t index) {
+    // Most messages have a few segments: one pass over them is quickest.
+    constexpr std::size_t kFew = 64;
+    if (segments.size() <= kFew) {
+        const std::string_view name = segments[index].name;
+        std::uint32_t number = 0, count = 0;
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            if (!SameName(segments[i].name, name)) continue;
+            ++count;
+            if (i <= index) ++number;
+        }
+        return {number, count};
+    }
+    if (!counted) Count(segments);
+    return {number[index], of[index]};
+}
+
 void MessageDiff::Occurrences::Count(const std::vector<Segment>& segments) {
-    if (counted) return;
     counted = true;
     // The segments sorted by name, in order within a name: each run of a name numbers them.
     order.resize(segments.size());

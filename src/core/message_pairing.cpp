@@ -19,6 +19,7 @@ namespace {
 // The message of a stream read so far that waits for its pair.
 struct Waiting {
     std::string bytes;
+    std::vector<LineSpan> lines;  // as the reader found them
     std::uint64_t number = 0;
 };
 
@@ -29,13 +30,15 @@ public:
     PairedStream(std::FILE* stream, bool onLeft, const PairSink& sink)
         : stream_(stream), onLeft_(onLeft), reader_([this, &sink](const MessageRecord& record) {
               if (other_->waiting_.empty()) {
-                  waiting_.push_back({std::string(record.bytes), record.number});
+                  Wait(record);
                   return;
               }
               const Message here(record.bytes, record.lines);
-              const Message there(other_->waiting_.front().bytes);
+              const Waiting& waiting = other_->waiting_.front();
+              const Message there(waiting.bytes, waiting.lines);
               sink({std::to_string(record.number), onLeft_ ? &here : &there,
                     onLeft_ ? &there : &here});
+              other_->Done(other_->waiting_.front());
               other_->waiting_.pop_front();
           }) {}
 
@@ -58,7 +61,7 @@ public:
     // The messages still waiting once the other stream has ended, each alone.
     void FlushAlone(const PairSink& sink) {
         for (const Waiting& w : waiting_) {
-            const Message message(w.bytes);
+            const Message message(w.bytes, w.lines);
             sink({std::to_string(w.number), onLeft_ ? &message : nullptr,
                   onLeft_ ? nullptr : &message});
         }
@@ -66,14 +69,29 @@ public:
     }
 
     bool Done() const { return done_; }
+    void Done(Waiting& waiting) { spare_.push_back(std::move(waiting)); }
     bool Waits() const { return !waiting_.empty(); }
     const std::string& Error() const { return error_; }
 
 private:
+    // Copies a message to wait, into the room of one paired before when there is one.
+    void Wait(const MessageRecord& record) {
+        Waiting waiting;
+        if (!spare_.empty()) {
+            waiting = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        waiting.bytes.assign(record.bytes);
+        waiting.lines.assign(record.lines.begin(), record.lines.end());
+        waiting.number = record.number;
+        waiting_.push_back(std::move(waiting));
+    }
+
     std::FILE* stream_;
     bool onLeft_;
     PairedStream* other_ = nullptr;
     std::deque<Waiting> waiting_;
+    std::vector<Waiting> spare_;  // messages paired, their room kept
     MessageReader reader_;
     bool done_ = false;
     std::string error_;

@@ -16,7 +16,8 @@ struct Window {
 void PairInOrder(const Names& left, const Names& right, const Window& w,
                  std::vector<AlignedPair>& out) {
     std::size_t i = w.leftBegin, j = w.rightBegin;
-    while (i < w.leftEnd && j < w.rightEnd && left[i] == right[j]) out.push_back({i++, j++});
+    while (i < w.leftEnd && j < w.rightEnd && SameName(left[i], right[j]))
+        out.push_back({i++, j++});
     while (i < w.leftEnd) out.push_back({i++, AlignedPair::kNone});
     while (j < w.rightEnd) out.push_back({AlignedPair::kNone, j++});
 }
@@ -47,7 +48,7 @@ bool AlignByEdits(const Names& left, const Names& right, const Window& w,
                                  ? at(v, k + 1)
                                  : at(v, k - 1) + 1;
             std::int64_t y = x - k;
-            while (x < n && y < m && a(x) == b(y)) ++x, ++y;
+            while (x < n && y < m && SameName(a(x), b(y))) ++x, ++y;
             at(v, k) = x;
             if (x >= n && y >= m) {
                 found = d;
@@ -110,12 +111,12 @@ void AlignNames(const Names& left, const Names& right, std::vector<AlignedPair>&
     out.clear();
     Window w{0, left.size(), 0, right.size()};
     while (w.leftBegin < w.leftEnd && w.rightBegin < w.rightEnd &&
-           left[w.leftBegin] == right[w.rightBegin]) {
+           SameName(left[w.leftBegin], right[w.rightBegin])) {
         out.push_back({w.leftBegin++, w.rightBegin++});
     }
     std::size_t common = 0;
     while (w.leftEnd > w.leftBegin && w.rightEnd > w.rightBegin &&
-           left[w.leftEnd - 1] == right[w.rightEnd - 1]) {
+           SameName(left[w.leftEnd - 1], right[w.rightEnd - 1])) {
         --w.leftEnd, --w.rightEnd, ++common;
     }
     if (!AlignByEdits(left, right, w, out)) PairInOrder(left, right, w, out);

@@ -110,6 +110,20 @@ TEST(MessageDiff, ReportsEachDifferenceAtItsFinestLevel) {
     }
 }
 
+// Occurrences are counted one way in short messages and another in long ones.
+TEST(MessageDiff, NumbersOccurrencesInLongMessages) {
+    std::string left = kMsh, right = kMsh;
+    for (int i = 1; i <= 100; ++i) {
+        const std::string n = std::to_string(i);
+        left += "OBX|" + n + "|TX|||v" + n + "\r";
+        right += "OBX|" + n + "|TX|||" + (i == 70 ? "w" : "v") + n + "\r";
+        if (i == 80) right += "NTE|1||note\r";
+    }
+    EXPECT_EQ(Lines(left, right),
+              (std::vector<std::string>{"OBX[70]-5\tv70\tw70", "NTE[1]\t\tNTE|1||note"}));
+    EXPECT_EQ(Lines(left, right, Ignoring({"OBX[70]-5", "NTE"})), std::vector<std::string>{});
+}
+
 TEST(MessageDiff, RangesPointAtTheElementsOnEachSide) {
     const std::string right = Replaced(kLeft, "DOE^JOHN", "DOE^JIM");
     const std::vector<Difference> found = Differences(Message(kLeft), Message(right));

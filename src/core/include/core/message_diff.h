@@ -66,12 +66,13 @@ public:
 private:
     struct Side;
     struct Walk;
-    // Each segment's number among those of its name and how many there are, counted once a
-    // path needs them.
+    // Each segment's number among those of its name and how many there are.
     struct Occurrences {
-        std::vector<std::uint32_t> number, of;
-        std::vector<std::size_t> order;  // reused
+        std::vector<std::uint32_t> number, of;  // per segment, once counted
+        std::vector<std::size_t> order;         // reused
         bool counted = false;
+        std::pair<std::uint32_t, std::uint32_t> Of(const std::vector<Segment>& segments,
+                                                   std::size_t index);
         void Count(const std::vector<Segment>& segments);
     };
     void CompareSegments(Walk& walk, std::size_t leftIndex, std::size_t rightIndex);

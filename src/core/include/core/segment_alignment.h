@@ -6,6 +6,13 @@
 
 namespace segvane::core {
 
+// Whether two segment names are the same; quicker than a call of memcmp for names of three.
+inline bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() == 3) return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+    return a == b;
+}
+
 // One step of an alignment of two lists of segment names: a segment of both lists (left and right
 // set), of the left list only (right unset) or of the right list only (left unset).
 struct AlignedPair {
