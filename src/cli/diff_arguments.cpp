@@ -62,16 +62,8 @@ namespace {
 // Reads a list of paths separated by commas into `paths`; a usage error, or empty.
 std::string ReadPaths(const std::string& option, const std::string& list,
                       std::vector<core::Path>& paths) {
-    std::size_t begin = 0;
-    for (;;) {
-        const std::size_t comma = list.find(',', begin);
-        const std::string text = list.substr(begin, comma - begin);
-        core::ParsedPath path = core::ParsePath(text);
-        if (!path.ok()) return "bad " + option + " path '" + text + "': " + path.error;
-        paths.push_back(std::move(path.path));
-        if (comma == std::string::npos) return {};
-        begin = comma + 1;
-    }
+    const std::string error = core::ReadPathList(list, paths);
+    return error.empty() ? error : "bad " + option + " path " + error;
 }
 
 }  // namespace

@@ -403,6 +403,22 @@ std::size_t MessageDiff::Compare(const Message& left, const Message& right, cons
     return walk.found;
 }
 
+std::string ReadPathList(std::string_view list, std::vector<Path>& paths) {
+    for (;;) {
+        const std::size_t comma = list.find(',');
+        const std::string_view text = list.substr(0, comma);
+        ParsedPath path = ParsePath(text);
+        if (!path.ok()) {
+            std::string error(1, '\'');
+            error.append(text).append("': ").append(path.error);
+            return error;
+        }
+        paths.push_back(std::move(path.path));
+        if (comma == std::string_view::npos) return {};
+        list.remove_prefix(comma + 1);
+    }
+}
+
 std::vector<Difference> Differences(const Message& left, const Message& right,
                                     const DiffOptions& options) {
     std::vector<Difference> found;

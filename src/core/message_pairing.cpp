@@ -187,6 +187,21 @@ PairingResult PairByKey(std::FILE* left, std::FILE* right, const std::vector<Pat
     return result;
 }
 
+std::optional<std::string> PartnerMessage(std::string_view stream, std::uint64_t number,
+                                          const std::vector<Path>& keys, const std::string& key) {
+    std::optional<std::string> found;
+    MessageReader reader([&](const MessageRecord& record) {
+        if (found) return;
+        const bool pairs = keys.empty()
+                               ? record.number == number
+                               : MessageKey(Message(record.bytes, record.lines), keys) == key;
+        if (pairs) found.emplace(record.bytes);
+    });
+    reader.Feed(stream);
+    reader.Finish();
+    return found;
+}
+
 Difference LoneMessage(const Message& message, bool onLeft) {
     Difference difference;
     difference.path.segment = "MSH";

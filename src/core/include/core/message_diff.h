@@ -93,6 +93,10 @@ private:
     std::string leftScratch_, rightScratch_;
 };
 
+// Reads paths separated by commas (MSH-7,MSH-10) onto `paths`; the error about the first that is
+// no path (the text and why), or an empty string.
+std::string ReadPathList(std::string_view list, std::vector<Path>& paths);
+
 // The differences of two messages, gathered.
 std::vector<Difference> Differences(const Message& left, const Message& right,
                                     const DiffOptions& options = {});

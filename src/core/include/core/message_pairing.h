@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/hl7_path.h"
@@ -45,6 +47,11 @@ std::string MessageKey(const Message& message, const std::vector<Path>& keys);
 // not their bytes), then each right message is read again as its pair comes.
 PairingResult PairByKey(std::FILE* left, std::FILE* right, const std::vector<Path>& keys,
                         const PairSink& sink);
+
+// The message of a stream that pairs with another: the first whose key (MessageKey) is `key`
+// when there are keys, else the one numbered `number` (1-based). Nothing when none does.
+std::optional<std::string> PartnerMessage(std::string_view stream, std::uint64_t number,
+                                          const std::vector<Path>& keys, const std::string& key);
 
 // A message on one side only: the path MSH, its MSH-10 as the value on its side.
 Difference LoneMessage(const Message& message, bool onLeft);
