@@ -25,6 +25,7 @@
 #include "core/one_line_value.h"
 #include "core/view_messages.h"
 #include "editor/message_editor.h"
+#include "range_highlights.h"
 
 namespace core = segvane::core;
 using segvane::editor::MessageEditor;
@@ -96,7 +97,9 @@ CompareDock::CompareDock(QMainWindow* window, MessageEditor* editor)
       key_(new QLineEdit),
       ignore_(new QLineEdit),
       status_(new QLabel),
-      table_(new QTableWidget(0, kColumns)) {
+      table_(new QTableWidget(0, kColumns)),
+      marksHere_(new RangeHighlights(editor)),
+      marksThere_(new RangeHighlights(other_)) {
     setObjectName(QStringLiteral("differencesDock"));
     other_->setObjectName(QStringLiteral("compareOther"));
     other_->setReadOnly(true);
@@ -166,6 +169,22 @@ void CompareDock::Fail(const QString& why) {
     status_->setText(why);
     table_->setRowCount(0);
     differences_.clear();
+    Mark();
+}
+
+void CompareDock::Mark() {
+    std::vector<std::pair<core::Offset, core::Offset>> here, there;
+    for (const core::Difference& d : differences_) {
+        if (left_ && !d.leftRange.empty()) {
+            here.emplace_back(left_->OffsetOf(d.leftRange.begin), left_->OffsetOf(d.leftRange.end));
+        }
+        if (right_ && !d.rightRange.empty()) {
+            there.emplace_back(right_->OffsetOf(d.rightRange.begin),
+                               right_->OffsetOf(d.rightRange.end));
+        }
+    }
+    marksHere_->SetRanges(std::move(here));
+    marksThere_->SetRanges(std::move(there));
 }
 
 std::optional<std::string> CompareDock::OtherMessage(const core::ViewMessage& here,
@@ -246,6 +265,7 @@ void CompareDock::Compare() {
         }
     }
     status_->setText(tr("%n difference(s)", nullptr, table_->rowCount()));
+    Mark();
 }
 
 void CompareDock::ShowRow(int row) {

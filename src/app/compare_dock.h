@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QMainWindow;
 class QTableWidget;
+class RangeHighlights;
 
 namespace segvane::editor {
 class MessageEditor;
@@ -21,8 +22,9 @@ class MessageEditor;
 // Tools > Compare...: compares the message at the caret with a message of another file, another
 // message of the same file (by number) or the clipboard's text, element by element as
 // segvane-diff does. The Differences dock lists the differences (path, name from the
-// definitions, both values) above a second, read-only editor that shows the other side; choosing
-// a row, or Next / Previous Difference (F7 / Shift+F7), selects the element in both editors.
+// definitions, both values) above a second, read-only editor that shows the other side; the
+// differing elements are marked in both editors, and choosing a row, or Next / Previous
+// Difference (F7 / Shift+F7), selects the element in both.
 // Messages pair as on the command line: the one with the same number, or with --key paths the
 // first with the same key; --ignore paths leave elements out.
 class CompareDock : public QDockWidget {
@@ -34,6 +36,9 @@ public:
     enum class Source { File, Message, Clipboard };
 
     segvane::editor::MessageEditor* otherEditor() const { return other_; }
+    // The differing elements marked in this side's editor and in the other side's.
+    RangeHighlights* marksHere() const { return marksHere_; }
+    RangeHighlights* marksThere() const { return marksThere_; }
 
 private:
     void Compare();
@@ -43,6 +48,7 @@ private:
     void ShowRow(int row);
     void Step(int by);
     void Fail(const QString& why);
+    void Mark();
 
     segvane::editor::MessageEditor* editor_;
     segvane::editor::MessageEditor* other_;
@@ -52,6 +58,8 @@ private:
     QLineEdit* ignore_;
     QLabel* status_;
     QTableWidget* table_;
+    RangeHighlights* marksHere_;
+    RangeHighlights* marksThere_;
     // The compared messages and their differences, for choosing rows.
     std::optional<segvane::core::ViewMessage> left_;
     std::optional<segvane::core::ViewMessage> right_;

@@ -13,6 +13,7 @@
 
 #include "editor/message_editor.h"
 #include "form_test_support.h"
+#include "range_highlights.h"
 
 using namespace segvane::test;
 using segvane::editor::MessageEditor;
@@ -85,6 +86,21 @@ private slots:
         auto* mine = form->Memo1();
         auto* theirs = Find<MessageEditor>(*form, "compareOther");
         QVERIFY(theirs->isReadOnly());
+        // The differing elements are marked where they stand: JOHN on this side, 222 and JIM on
+        // the other (the repetition this side lacks has nothing to mark).
+        const auto marked = [](MessageEditor* editor) {
+            QStringList texts;
+            auto* marks = editor->viewport()->findChild<RangeHighlights*>();
+            for (const auto& [from, to] : marks->Ranges()) {
+                const auto line = editor->view().LineOfOffset(from);
+                const std::string text(editor->view().Line(line));
+                const auto start = editor->view().LineStart(line);
+                texts << QString::fromStdString(text.substr(from - start, to - from));
+            }
+            return texts;
+        };
+        QCOMPARE(marked(mine), QStringList{"JOHN"});
+        QCOMPARE(marked(theirs), (QStringList{"222", "JIM"}));
         // F7 steps forward (and round), Shift+F7 back; each selects the element on both sides.
         QTest::keyClick(mine, Qt::Key_F7);
         QCOMPARE(table->currentRow(), 0);
