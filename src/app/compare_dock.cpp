@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -163,6 +164,18 @@ CompareDock::CompareDock(QMainWindow* window, MessageEditor* editor)
         connect(field, &QLineEdit::returnPressed, this, &CompareDock::Compare);
     }
     connect(table_, &QTableWidget::currentCellChanged, this, [this](int row) { ShowRow(row); });
+    connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { KeepLevel(true); });
+    connect(other_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { KeepLevel(false); });
+    // Edited, or another file opened: the marks and the pairs no longer stand on the segments.
+    const auto stale = [this] {
+        left_.reset();
+        aligned_.clear();
+        marksHere_->SetRanges({});
+    };
+    connect(editor, &MessageEditor::textEdited, this, stale);
+    connect(editor, &MessageEditor::viewReplaced, this, stale);
 }
 
 void CompareDock::Fail(const QString& why) {
@@ -253,6 +266,7 @@ void CompareDock::Compare() {
     const core::Message left(left_->Bytes());
     const core::Message right(right_ ? right_->Bytes() : std::string_view());
     differences_ = core::Differences(left, right, options);
+    aligned_ = core::AlignedSegments(left, right);
     const std::string version = left.Value(left.Select(core::ParsePath("MSH-12").path));
     table_->setRowCount(static_cast<int>(differences_.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
@@ -277,6 +291,27 @@ void CompareDock::ShowRow(int row) {
     };
     select(editor_, *left_, d.leftRange);
     if (right_) select(other_, *right_, d.rightRange);
+}
+
+void CompareDock::KeepLevel(bool fromHere) {
+    if (leveling_ || !left_ || !right_ || aligned_.empty()) return;
+    MessageEditor* from = fromHere ? editor_ : other_;
+    MessageEditor* to = fromHere ? other_ : editor_;
+    const core::ViewMessage& source = fromHere ? *left_ : *right_;
+    const core::ViewMessage& target = fromHere ? *right_ : *left_;
+    const core::Offset top = from->view().LineStart(from->firstVisibleLine());
+    if (!source.Holds(top)) return;
+    // The last pair that starts at or before the top line on the scrolled side.
+    const std::size_t byte = source.ByteOf(top);
+    std::size_t there = fromHere ? aligned_.front().second : aligned_.front().first;
+    for (const auto& [left, right] : aligned_) {
+        if ((fromHere ? left : right) > byte) break;
+        there = fromHere ? right : left;
+    }
+    leveling_ = true;
+    to->verticalScrollBar()->setValue(
+        static_cast<int>(to->view().LineOfOffset(target.OffsetOf(there))));
+    leveling_ = false;
 }
 
 void CompareDock::Step(int by) {

@@ -24,7 +24,8 @@ class MessageEditor;
 // segvane-diff does. The Differences dock lists the differences (path, name from the
 // definitions, both values) above a second, read-only editor that shows the other side; the
 // differing elements are marked in both editors, and choosing a row, or Next / Previous
-// Difference (F7 / Shift+F7), selects the element in both.
+// Difference (F7 / Shift+F7), selects the element in both. Scrolling one editor scrolls the
+// other to the segment paired with its top one.
 // Messages pair as on the command line: the one with the same number, or with --key paths the
 // first with the same key; --ignore paths leave elements out.
 class CompareDock : public QDockWidget {
@@ -49,6 +50,8 @@ private:
     void Step(int by);
     void Fail(const QString& why);
     void Mark();
+    // Scrolls one side so that the segment paired with the other side's top segment is on top.
+    void KeepLevel(bool fromHere);
 
     segvane::editor::MessageEditor* editor_;
     segvane::editor::MessageEditor* other_;
@@ -64,4 +67,6 @@ private:
     std::optional<segvane::core::ViewMessage> left_;
     std::optional<segvane::core::ViewMessage> right_;
     std::vector<segvane::core::Difference> differences_;
+    std::vector<std::pair<std::size_t, std::size_t>> aligned_;  // paired segments' bytes
+    bool leveling_ = false;  // a scroll made by KeepLevel, not followed back
 };

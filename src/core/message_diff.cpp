@@ -71,6 +71,20 @@ void Cut(std::string_view bytes, ByteRange range, char separator, Level pieceLev
     }
 }
 
+// The segments a comparison looks at: blank lines and lines of framing bytes are none.
+void GatherSegments(const Message& message, std::vector<Segment>& out) {
+    out.clear();
+    message.ForEachSegment([&out](const Segment& segment) {
+        if (!segment.text.empty()) out.push_back(segment);
+    });
+}
+
+// The names of segments, viewed where they stand.
+void GatherNames(const std::vector<Segment>& segments, std::vector<std::string_view>& out) {
+    out.clear();
+    for (const Segment& s : segments) out.push_back(s.name);
+}
+
 // The length of the common start of two byte strings, compared a word at a time.
 std::size_t CommonPrefix(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
@@ -372,24 +386,16 @@ void MessageDiff::FieldsInStep(const Segment& ls, const Segment& rs, char separa
 std::size_t MessageDiff::Compare(const Message& left, const Message& right, const Sink& sink) {
     // The same bytes read with the same delimiters: nothing to walk.
     if (left.Bytes() == right.Bytes()) return 0;
-    const auto gather = [](const Message& message, std::vector<Segment>& out) {
-        out.clear();
-        message.ForEachSegment([&out](const Segment& segment) {
-            if (!segment.text.empty()) out.push_back(segment);
-        });
-    };
-    gather(left, leftSegments_);
-    gather(right, rightSegments_);
+    GatherSegments(left, leftSegments_);
+    GatherSegments(right, rightSegments_);
     Walk walk{*this,
               {left, leftSegments_, leftOccurrences_, leftPieces_},
               {right, rightSegments_, rightOccurrences_, rightPieces_},
               sink};
     walk.sameDelimiters = left.GetDelimiters() == right.GetDelimiters();
     leftOccurrences_.counted = rightOccurrences_.counted = false;
-    leftNames_.clear();
-    rightNames_.clear();
-    for (const Segment& s : leftSegments_) leftNames_.push_back(s.name);
-    for (const Segment& s : rightSegments_) rightNames_.push_back(s.name);
+    GatherNames(leftSegments_, leftNames_);
+    GatherNames(rightSegments_, rightNames_);
     AlignNames(leftNames_, rightNames_, steps_);
     for (const AlignedPair& step : steps_) {
         if (step.left == AlignedPair::kNone) {
@@ -401,6 +407,23 @@ std::size_t MessageDiff::Compare(const Message& left, const Message& right, cons
         }
     }
     return walk.found;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> AlignedSegments(const Message& left,
+                                                                 const Message& right) {
+    std::vector<Segment> leftSegments, rightSegments;
+    GatherSegments(left, leftSegments);
+    GatherSegments(right, rightSegments);
+    std::vector<std::string_view> leftNames, rightNames;
+    GatherNames(leftSegments, leftNames);
+    GatherNames(rightSegments, rightNames);
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (const AlignedPair& step : AlignNames(leftNames, rightNames)) {
+        if (step.left != AlignedPair::kNone && step.right != AlignedPair::kNone) {
+            pairs.emplace_back(leftSegments[step.left].offset, rightSegments[step.right].offset);
+        }
+    }
+    return pairs;
 }
 
 std::string ReadPathList(std::string_view list, std::vector<Path>& paths) {

@@ -121,10 +121,48 @@ private slots:
                           table->visualRect(table->model()->index(0, 0)).center());
         QCOMPARE(Selected(theirs), QStringLiteral("222"));
 
+        // An edit leaves the marks of this side behind: they no longer stand on the elements.
+        QTest::keyClick(mine, Qt::Key_End);
+        QTest::keyClick(mine, Qt::Key_X);
+        QCOMPARE(marked(mine), QStringList{});
+        QCOMPARE(marked(theirs), (QStringList{"222", "JIM"}));
+
         // A file that cannot be read says so and lists nothing.
         CompareWith(*form, 0, dir_.filePath("missing.hl7"));
         QCOMPARE(table->rowCount(), 0);
         QVERIFY(Text(*form, "compareStatus").startsWith("Cannot read"));
+    }
+
+    void scrollingOneSideKeepsThePairedSegmentLevel() {
+        // Forty OBX; the other side has two NTE more before the tenth.
+        QByteArray mine = kOne, theirs = kOne;
+        for (int i = 1; i <= 40; ++i) {
+            const QByteArray obx = "OBX|" + QByteArray::number(i) + "|TX|||v\r";
+            if (i == 10) theirs += "NTE|1||a\rNTE|2||b\r";
+            mine += obx;
+            theirs += obx;
+        }
+        const QString other = WriteFixture(dir_, "long-other.hl7", theirs);
+        auto form = StartForm({WriteFixture(dir_, "long.hl7", mine)});
+        CompareWith(*form, 0, other);
+        auto* here = form->Memo1();
+        auto* there = Find<MessageEditor>(*form, "compareOther");
+        // Lines: MSH, PID, OBX 1.. on this side; OBX 10 is line 11 here and line 13 there.
+        QTest::keyClick(here, Qt::Key_End, Qt::ControlModifier);  // scrolls down to the end
+        QVERIFY(here->firstVisibleLine() > 11);
+        const auto top = here->firstVisibleLine();
+        QCOMPARE(there->firstVisibleLine(), top + 2);
+        // Scrolling back up above the NTE: the same lines again.
+        QTest::keyClick(here, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(here->firstVisibleLine(), 0);
+        QCOMPARE(there->firstVisibleLine(), 0);
+        // The other side scrolled past the NTE: this side follows, two lines behind.
+        there->setFocus();
+        for (int i = 0; i < 20 && there->firstVisibleLine() < 14; ++i) {
+            QTest::keyClick(there, Qt::Key_PageDown);
+        }
+        QVERIFY(there->firstVisibleLine() >= 14 && there->firstVisibleLine() <= 20);
+        QCOMPARE(here->firstVisibleLine(), there->firstVisibleLine() - 2);
     }
 
     void comparesWithAnotherMessageOfTheSameFile() {

@@ -79,9 +79,7 @@ TEST(MessageDiff, ReportsEachDifferenceAtItsFinestLevel) {
          Replaced(kLeft, "x\\S\\y", "x\\X5E\\y"),
          {"OBX[2]-5\tx\\S\\y\tx\\X5E\\y"},
          DiffOptions{.raw = true, .ignore = {}}},
-        {"trailing empty elements",
-         Replaced(Replaced(kLeft, "Q||", "Q^^||"), "MR||", "MR~||"),
-         {}},
+        {"trailing empty elements", Replaced(Replaced(kLeft, "Q||", "Q^^||"), "MR||", "MR~||"), {}},
         {"empty fields after the last", Replaced(kLeft, "CITY\r", "CITY|||^~&|\r"), {}},
         {"ignored fields",
          Replaced(Replaced(kLeft, "20240101", "20250101"), "M1", "M2"),
@@ -122,6 +120,16 @@ TEST(MessageDiff, NumbersOccurrencesInLongMessages) {
     EXPECT_EQ(Lines(left, right),
               (std::vector<std::string>{"OBX[70]-5\tv70\tw70", "NTE[1]\t\tNTE|1||note"}));
     EXPECT_EQ(Lines(left, right, Ignoring({"OBX[70]-5", "NTE"})), std::vector<std::string>{});
+}
+
+TEST(MessageDiff, AlignedSegmentsStartWhereThePairedTextsStart) {
+    const std::string right = Replaced(kLeft, "OBX|1", "NTE|1||note\r\rOBX|1");
+    const auto pairs = AlignedSegments(Message(kLeft), Message(right));
+    ASSERT_EQ(pairs.size(), 4u);
+    EXPECT_EQ(pairs[0], (std::pair<std::size_t, std::size_t>{0, 0}));
+    EXPECT_EQ(kLeft.substr(pairs[2].first, 5), "OBX|1");
+    EXPECT_EQ(right.substr(pairs[2].second, 5), "OBX|1");
+    EXPECT_EQ(right.substr(pairs[3].second, 5), "OBX|2");
 }
 
 TEST(MessageDiff, RangesPointAtTheElementsOnEachSide) {

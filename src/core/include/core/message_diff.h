@@ -93,6 +93,11 @@ private:
     std::string leftScratch_, rightScratch_;
 };
 
+// The segments that a comparison of two messages pairs, in order: where each pair's texts start
+// in their messages' bytes. For a side-by-side view that keeps the paired segments level.
+std::vector<std::pair<std::size_t, std::size_t>> AlignedSegments(const Message& left,
+                                                                 const Message& right);
+
 // Reads paths separated by commas (MSH-7,MSH-10) onto `paths`; the error about the first that is
 // no path (the text and why), or an empty string.
 std::string ReadPathList(std::string_view list, std::vector<Path>& paths);
