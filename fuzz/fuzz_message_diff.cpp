@@ -40,8 +40,7 @@ void CheckMutation(const std::string& bytes, std::size_t offset, char replacemen
     const Delimiters& d = message.GetDelimiters();
     const Location at = message.At(offset);
     const Segment& segment = at.segment;
-    const bool inText =
-        offset >= segment.offset && offset < segment.offset + segment.text.size();
+    const bool inText = offset >= segment.offset && offset < segment.offset + segment.text.size();
     if (!inText || at.field.number == 0 || !at.leaf || segment.name.empty() ||
         (segment.header && at.field.number <= 2) || IsDelimiter(bytes[offset], d)) {
         return;
