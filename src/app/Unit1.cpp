@@ -19,6 +19,7 @@
 
 #include "Frmaboutbox.h"
 #include "background_load.h"
+#include "compare_dock.h"
 #include "form/ascii_codes.h"
 #include "form/caret.h"
 #include "definitions/dictionary.h"
@@ -32,7 +33,6 @@
 #include "find_bar.h"
 #include "inspector_setup.h"
 #include "load_progress.h"
-#include "editor/message_editor.h"
 #include "message_navigation.h"
 #include "messages_dock.h"
 #include "mllp_tools.h"
@@ -144,6 +144,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     connect(ui_->Memo1, &MessageEditor::modificationChanged, this, &TForm1::setWindowModified);
 
     new MllpTools(this, ui_->Memo1, [this](const std::string& bytes) { ShowMessageBytes(bytes); });
+    new CompareDock(this, ui_->Memo1);  // after the Tools menu is made
     InstallInspector(this, ui_->Memo1, ui_->Panel1, ui_->cboHL7Ver, ui_->MainMenu1);
 
     SetUpEncodingChoice();

@@ -1,18 +1,15 @@
 // segvane-query as a user runs it: fixture files in a folder of their own, the program started
 // by the shell, its output, error output and exit status checked.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "program_run.h"
+
 namespace {
 
+using namespace segvane;
 namespace fs = std::filesystem;
 
 // Two messages, CR only: repetitions, escapes, two OBX in the first message.
@@ -38,82 +35,21 @@ const std::string kBMessage = kB.substr(kB.find('\x0B'), kB.find("BTS") - kB.fin
 // Custom delimiters, LF only, no PID.
 const std::string kC = "MSH*%$!@*S*F*R*F*2024**ADT%A01*C1*P*2.5\nEVN*A01\n";
 
-// The fixture files, in a folder of this process's own, removed at the end.
-class Fixtures {
-public:
-    Fixtures()
-        : folder_(fs::temp_directory_path() / ("segvane-query-test-" + std::to_string(getpid()))) {
-        fs::create_directories(folder_);
-        for (const auto& [name, bytes] : {std::pair{"a.hl7", kA}, {"b.hl7", kB}, {"c.hl7", kC}}) {
-            std::ofstream(folder_ / name, std::ios::binary) << bytes;
-        }
-    }
-    ~Fixtures() { fs::remove_all(folder_); }
-    const fs::path& Folder() const { return folder_; }
-
-private:
-    fs::path folder_;
-};
-
 const fs::path& Folder() {
-    static const Fixtures fixtures;
-    return fixtures.Folder();
+    static const test::FixtureFolder fixtures("segvane-query-test-",
+                                              {{"a.hl7", kA}, {"b.hl7", kB}, {"c.hl7", kC}});
+    return fixtures.Path();
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using Result = test::ProgramResult;
+using Case = test::ProgramCase;
 
-std::string Quoted(const std::string& argument) {
-    std::string quoted = "'";
-    for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs the program in the fixture folder with the given arguments, standard input from a
-// fixture file or empty.
 Result RunProgram(const std::vector<std::string>& arguments, const std::string& input = "") {
-    std::string command = "cd " + Quoted(Folder().string()) + " && " + SEGVANE_QUERY_PROGRAM;
-    for (const std::string& argument : arguments) command += " " + Quoted(argument);
-    command += " <" + (input.empty() ? std::string("/dev/null") : Quoted(input));
-    command += " >out.txt 2>err.txt";
-    const int raw = std::system(command.c_str());
-    Result result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = ReadFile(Folder() / "out.txt");
-    result.err = ReadFile(Folder() / "err.txt");
-    return result;
+    return test::RunIn(Folder(), SEGVANE_QUERY_PROGRAM, arguments, input);
 }
-
-struct Case {
-    std::vector<std::string> arguments;
-    int status;
-    std::string out;
-    std::string err = "";    // a part of the error output; empty: no error output at all
-    std::string input = "";  // the fixture on standard input
-};
 
 void Check(const Case& c) {
-    std::string line;
-    for (const std::string& argument : c.arguments) line += argument + " ";
-    SCOPED_TRACE(line);
-    const Result result = RunProgram(c.arguments, c.input);
-    EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.out, c.out);
-    if (c.err.empty()) {
-        EXPECT_EQ(result.err, "");
-    } else {
-        EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
-    }
+    test::CheckRun(Folder(), SEGVANE_QUERY_PROGRAM, c);
 }
 
 TEST(QueryProgram, PrintsTheValueAtAPathForEveryOccurrence) {

@@ -1,0 +1,100 @@
+// segvane-diff: compares the HL7 messages of two files element by element.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "hl7/diff_report.h"
+#include "hl7/hl7_query.h"
+#include "hl7/message_pairing.h"
+#include "hl7/message_reader.h"
+#include "form/version_info.h"
+#include "diff_arguments.h"
+#include "seekable_input.h"
+
+namespace {
+
+using namespace segvane;
+
+constexpr const char* kProgram = "segvane-diff";
+
+void Complain(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+}
+
+// A file given on the command line, opened for reading.
+struct Input {
+    std::string name;  // as error messages call it
+    std::FILE* stream = nullptr;
+    bool owned = false;  // closed at the end
+
+    ~Input() {
+        if (owned && stream != nullptr) std::fclose(stream);
+    }
+};
+
+bool Open(const std::string& file, Input& input) {
+    const bool standardInput = file == "-";
+    input.name = standardInput ? "(standard input)" : file;
+    std::string error;
+    input.stream = standardInput ? stdin : core::OpenForReading(file, error);
+    input.owned = !standardInput;
+    if (input.stream == nullptr) Complain(input.name + ": " + error);
+    return input.stream != nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const cli::DiffArguments arguments =
+        cli::ParseDiffArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (arguments.help || arguments.version) {
+        if (arguments.help) {
+            std::fputs(cli::kDiffHelp, stdout);
+        } else {
+            const auto version = core::QueryVersionInfo(core::ProgramVersionInfo(),
+                                                        "\\StringFileInfo\\040904E4\\FileVersion");
+            std::printf("%s %s\n", kProgram,
+                        version ? std::string(std::get<std::string_view>(*version)).c_str() : "");
+        }
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    }
+    if (!arguments.error.empty()) {
+        Complain(arguments.error);
+        std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+        return 2;
+    }
+
+    Input left, right;
+    if (!Open(arguments.left, left) || !Open(arguments.right, right)) return 2;
+    if (!arguments.keys.empty()) {
+        std::string error;
+        std::FILE* seekable = cli::SeekableInput(right.stream, error);
+        if (seekable == nullptr) {
+            Complain(right.name + ": " + error);
+            return 2;
+        }
+        if (seekable != right.stream) {
+            if (right.owned) std::fclose(right.stream);
+            right.stream = seekable;
+            right.owned = true;
+        }
+    }
+
+    core::OutputBuffer out(stdout);
+    core::DiffReport report(arguments.output, arguments.options, out);
+    const auto take = [&report](const core::MessagePair& pair) { report.Take(pair); };
+    const core::PairingResult result =
+        arguments.keys.empty() ? core::PairInOrder(left.stream, right.stream, take)
+                               : core::PairByKey(left.stream, right.stream, arguments.keys, take);
+    const bool failed = !result.leftError.empty() || !result.rightError.empty();
+    if (!failed) report.Finish();
+    if (!out.Flush()) {
+        Complain("cannot write the output: " + std::generic_category().message(out.Error()));
+        return 2;
+    }
+    if (!result.leftError.empty()) Complain(left.name + ": " + result.leftError);
+    if (!result.rightError.empty()) Complain(right.name + ": " + result.rightError);
+    return failed ? 2 : report.AnyDifference() ? 1 : 0;
+}

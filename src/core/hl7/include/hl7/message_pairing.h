@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hl7/hl7_path.h"
+
+namespace segvane::core {
+
+class Message;
+struct Difference;
+
+// Two messages to compare, one of them possibly missing.
+struct MessagePair {
+    // The pair's name: its number in pairing order, or the key both messages share.
+    std::string label;
+    const Message* left = nullptr;
+    const Message* right = nullptr;
+};
+
+using PairSink = std::function<void(const MessagePair&)>;
+
+// Why each side could not be read to its end; both empty when all went well.
+struct PairingResult {
+    std::string leftError;
+    std::string rightError;
+};
+
+// Pairs the messages of two streams in order: the n-th of one with the n-th of the other, those
+// beyond the shorter stream alone. Both streams are read together, a chunk at a time: memory is
+// the two largest messages plus a few chunks.
+PairingResult PairInOrder(std::FILE* left, std::FILE* right, const PairSink& sink);
+
+// A message's key: the decoded values of the paths (first occurrence of each path's segment),
+// joined by '^'; control bytes written as \Xhh\, as on one output line.
+std::string MessageKey(const Message& message, const std::vector<Path>& keys);
+
+// Pairs the messages of two streams by key: the n-th left message with a key pairs with the n-th
+// right message with that key; pairs come in the left stream's order, then the right messages
+// left over in theirs. `right` must be a file that can be read again at any offset: it is read
+// once for an index of its messages' keys and places (memory grows with the number of messages,
+// not their bytes), then each right message is read again as its pair comes.
+PairingResult PairByKey(std::FILE* left, std::FILE* right, const std::vector<Path>& keys,
+                        const PairSink& sink);
+
+// The message of a stream that pairs with another: the first whose key (MessageKey) is `key`
+// when there are keys, else the one numbered `number` (1-based). Nothing when none does.
+std::optional<std::string> PartnerMessage(std::string_view stream, std::uint64_t number,
+                                          const std::vector<Path>& keys, const std::string& key);
+
+// A message on one side only: the path MSH, its MSH-10 as the value on its side.
+Difference LoneMessage(const Message& message, bool onLeft);
+
+}  // namespace segvane::core
