@@ -23,6 +23,10 @@ component is the whole field, repetitions and all; a component or subcomponent
 without [rep] is read from the first repetition. MSH-1 is the field separator,
 MSH-2 the encoding characters. Values are printed with their escape sequences
 decoded (\F\ \S\ \T\ \R\ \E\ \Xhh..\) where they hold no lower delimiter.
+A value is always one line: a control byte in a decoded value (below 0x20, and
+0x7F; a decoded \X0A\ line break, say) is printed as \Xhh\ with its hex value.
+--raw prints the escapes as written; --csv, --tsv and --json hold the exact
+value.
 
 Options:
   -n, --line-number     start each line with the message's number in its file

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/hl7_message.h"
+#include "core/one_line_value.h"
 
 namespace segvane::core {
 namespace {
@@ -112,12 +113,27 @@ bool Query::ValueEquals(const Message& message, const Element& element, std::str
 }
 
 void Query::WriteValue(const Message& message, const Element& element, OutputBuffer& out) {
-    if (element.range.size() <= Message::kValuePieceBytes) {
-        message.AppendValue(out.Text(), element, options_.raw);
+    std::string& text = out.Text();
+    if (options_.raw || !element.leaf) {
+        message.ForEachValuePiece(element, true, scratch_,
+                                  [&out](std::string_view piece) { out.Write(piece); });
         return;
     }
-    message.ForEachValuePiece(element, options_.raw, scratch_,
-                              [&out](std::string_view piece) { out.Write(piece); });
+    if (element.range.size() <= Message::kValuePieceBytes) {
+        // Most values hold no control byte: decoded straight into the output, rewritten only
+        // when one turns up.
+        const std::size_t start = text.size();
+        message.AppendValue(text, element);
+        if (!HasControlByte(std::string_view(text).substr(start))) return;
+        scratch_.assign(text, start);
+        text.resize(start);
+        AppendOneLine(text, scratch_);
+        return;
+    }
+    message.ForEachValuePiece(element, false, scratch_, [&](std::string_view piece) {
+        AppendOneLine(text, piece);
+        out.MaybeFlush();
+    });
 }
 
 void Query::Write(const MessageRecord& record, const Message& message, std::string_view label,

@@ -38,13 +38,25 @@ const std::string kBMessage = kB.substr(kB.find('\x0B'), kB.find("BTS") - kB.fin
 // Custom delimiters, LF only, no PID.
 const std::string kC = "MSH*%$!@*S*F*R*F*2024**ADT%A01*C1*P*2.5\nEVN*A01\n";
 
+// Decoded values that hold line breaks and other control bytes; one of them longer than the
+// pieces a huge value is decoded in.
+const std::string kLongValue(70000, 'a');
+const std::string kD =
+    "MSH|^~\\&|S|F|R|F|2024||ADT^A01|D1|P|2.5\r"
+    "PID|1||9||SMITH\\X0A\\1:2:FORGED^ANN\\X0D0A\\X||19700101|F\r"
+    "OBX|1|TX|||" +
+    kLongValue +
+    "\\X0A\\b\r"
+    "NTE|1||tab\\X09\\x\x7F\r";
+
 // The fixture files, in a folder of this process's own, removed at the end.
 class Fixtures {
 public:
     Fixtures()
         : folder_(fs::temp_directory_path() / ("segvane-query-test-" + std::to_string(getpid()))) {
         fs::create_directories(folder_);
-        for (const auto& [name, bytes] : {std::pair{"a.hl7", kA}, {"b.hl7", kB}, {"c.hl7", kC}}) {
+        for (const auto& [name, bytes] :
+             {std::pair{"a.hl7", kA}, {"b.hl7", kB}, {"c.hl7", kC}, {"d.hl7", kD}}) {
             std::ofstream(folder_ / name, std::ios::binary) << bytes;
         }
     }
@@ -133,6 +145,19 @@ TEST(QueryProgram, PrintsTheValueAtAPathForEveryOccurrence) {
         {{"BHS-1", "b.hl7"}, 1, ""},
         {{"ZZZ-1", "a.hl7"}, 1, ""},
         {{"PID-5.1", "c.hl7"}, 1, ""},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST(QueryProgram, KeepsEveryDecodedValueOnOneLine) {
+    const Case cases[] = {
+        {{"-n", "PID-5.1", "d.hl7"}, 0, "1:2:SMITH\\X0A\\1:2:FORGED\n"},
+        {{"PID-5.2", "d.hl7"}, 0, "ANN\\X0D\\\\X0A\\X\n"},
+        {{"NTE-3", "d.hl7"}, 0, "tab\\X09\\x\\X7F\\\n"},
+        {{"OBX-5", "d.hl7"}, 0, kLongValue + "\\X0A\\b\n"},
+        // As written: a field of several components, and --raw.
+        {{"PID-5", "d.hl7"}, 0, "SMITH\\X0A\\1:2:FORGED^ANN\\X0D0A\\X\n"},
+        {{"--raw", "PID-5.1", "d.hl7"}, 0, "SMITH\\X0A\\1:2:FORGED\n"},
     };
     for (const Case& c : cases) Check(c);
 }
@@ -257,7 +282,7 @@ TEST(QueryProgram, HelpExplains) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.rfind("Usage: segvane-query", 0), 0u) << result.out;
     for (const char* part : {"--where PATH=VALUE", "--messages", "--count", "-n", "--raw",
-                             "--describe", "--table", "Exit status"}) {
+                             "--describe", "--table", "\\Xhh\\", "Exit status"}) {
         EXPECT_NE(result.out.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(result.err, "");
