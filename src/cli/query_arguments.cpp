@@ -10,6 +10,8 @@ const char* const kQueryHelp =
     R"(Usage: segvane-query [OPTION]... PATH FILE...
        segvane-query [OPTION]... --messages FILE...
        segvane-query [OPTION]... --count FILE...
+       segvane-query [OPTION]... --csv|--tsv PATH... FILE...
+       segvane-query [OPTION]... --json FILE...
        segvane-query --describe VERSION PATH|SEGMENT
        segvane-query --table VERSION TABLE [CODE]
 Prints, for every message in the HL7 v2 files, the value at PATH: one line per
@@ -43,6 +45,28 @@ Options:
                         in the file, from its MSH line (a VT before it
                         included) to the next message or batch segment
       --count           print the number of selected messages
+      --csv PATH...     write a table: a header row of the paths, then one row
+                        per selected message with one cell per PATH (the
+                        operands that read as paths; a FILE named like a path
+                        is written ./NAME). A PATH without [occ] reads its
+                        segment's first occurrence; a field without [rep]
+                        gives its repetitions joined by --join. Cells are
+                        decoded values in UTF-8 (a message in Windows-1252
+                        converted), quoted as RFC 4180 says, rows end in CR LF
+      --tsv PATH...     the same with tabs between cells and LF after rows; a
+                        tab, CR, LF and backslash in a cell are written \t,
+                        \r, \n and \\
+      --each SEG        one row per occurrence of SEG: the columns of SEG
+                        without [occ] read that occurrence, the others the
+                        message; a message without SEG has no row
+      --join TEXT       what stands between repetitions (default ~)
+      --names           the header adds to each path its name in the standard,
+                        in the version of the first message
+      --json            write one line of JSON per selected message (JSON
+                        Lines): {"message":N,"line":L,"segments":[{"name":
+                        "PID","fields":[...]}]}, each field an array of
+                        repetitions, of components, of subcomponents: decoded
+                        strings in UTF-8; fields[0] is field 1
       --describe VERSION PATH
                         print the path, the standard's name, the data type and
                         the code table (four digits, empty when none) of a
@@ -57,15 +81,16 @@ Options:
 Segments end at CR, LF or CR LF, in any mix. A message runs from its MSH
 segment to the next; batch segments (FHS, BHS, BTS, FTS) belong to no message.
 Line numbers count every line of the file. With several files every line
-starts with the file's name and a colon; --count prints one line per file.
+starts with the file's name and a colon; --count prints one line per file; a
+table gets a first column "file", JSON a "file" member.
 FILE - reads standard input.
 
 Versions 2.1 to 2.7.1 are known; a later or in-between version uses the
 nearest lower one (2.8 uses 2.7.1).
 
-Exit status: 0 when something was printed or selected, 1 when nothing matched
-(or the standard defines no such element, segment, table or code), 2 for bad
-usage or when a file could not be read.
+Exit status: 0 when something was printed (a row, for a table) or selected, 1
+when nothing matched (or the standard defines no such element, segment, table
+or code), 2 for bad usage or when a file could not be read.
 )";
 
 namespace {
@@ -77,10 +102,47 @@ std::string About(const char* what, const std::string& argument, const std::stri
 
 }  // namespace
 
+namespace {
+
+// The options that choose what is written instead of the value at one PATH.
+struct OutputOption {
+    const char* name;
+    QueryOptions::Output output;
+    core::TableFormat format = core::TableFormat::Csv;
+};
+constexpr OutputOption kOutputOptions[] = {
+    {"--messages", QueryOptions::Output::Messages},
+    {"--count", QueryOptions::Output::Count},
+    {"--csv", QueryOptions::Output::Table, core::TableFormat::Csv},
+    {"--tsv", QueryOptions::Output::Table, core::TableFormat::Tsv},
+    {"--json", QueryOptions::Output::Json},
+};
+
+const OutputOption* FindOutputOption(const std::string& argument) {
+    for (const OutputOption& option : kOutputOptions) {
+        if (argument == option.name) return &option;
+    }
+    return nullptr;
+}
+
+// Moves the operands that read as paths, from the front, into `paths`; a FILE follows them.
+void TakeLeadingPaths(std::vector<std::string>& operands, std::vector<core::Path>& paths) {
+    std::size_t taken = 0;
+    for (; taken < operands.size(); ++taken) {
+        core::ParsedPath path = core::ParsePath(operands[taken]);
+        if (!path.ok()) break;
+        paths.push_back(std::move(path.path));
+    }
+    operands.erase(operands.begin(), operands.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+}  // namespace
+
 QueryArguments ParseQueryArguments(const std::vector<std::string>& arguments) {
     QueryArguments parsed;
     QueryOptions& options = parsed.options;
-    bool messages = false, count = false;
+    const OutputOption* output = nullptr;
+    bool joinGiven = false, eachGiven = false;
     OptionReader reader(arguments);
     while (reader.Next()) {
         const std::string& argument = reader.option();
@@ -91,10 +153,15 @@ QueryArguments ParseQueryArguments(const std::vector<std::string>& arguments) {
             options.lineNumbers = true;
         } else if (argument == "--raw") {
             options.raw = true;
-        } else if (argument == "--messages") {
-            messages = true;
-        } else if (argument == "--count") {
-            count = true;
+        } else if (argument == "--names") {
+            options.names = true;
+        } else if (const OutputOption* chosen = FindOutputOption(argument)) {
+            if (output != nullptr && output != chosen) {
+                parsed.error =
+                    std::string(output->name) + " and " + chosen->name + " cannot be used together";
+                return parsed;
+            }
+            output = chosen;
         } else if (argument == "--describe" || argument == "--table") {
             const bool describe = argument == "--describe";
             parsed.mode = describe ? QueryArguments::Mode::Describe : QueryArguments::Mode::Table;
@@ -103,7 +170,7 @@ QueryArguments ParseQueryArguments(const std::vector<std::string>& arguments) {
             if (describe ? n != 2 : (n < 2 || n > 3)) {
                 parsed.error = describe ? "--describe takes VERSION and PATH"
                                         : "--table takes VERSION, TABLE and an optional CODE";
-            } else if (options.lineNumbers || options.raw || messages || count ||
+            } else if (options.lineNumbers || options.raw || output != nullptr ||
                        !options.where.empty() || !reader.operands().empty()) {
                 parsed.error = argument + " goes alone";
             }
@@ -120,6 +187,22 @@ QueryArguments ParseQueryArguments(const std::vector<std::string>& arguments) {
                 return parsed;
             }
             options.where.push_back(std::move(where.condition));
+        } else if (reader.Takes("--each")) {
+            const core::ParsedPath segment = core::ParsePath(reader.value());
+            if (reader.missingValue() || !segment.ok() || segment.path.field != 0 ||
+                segment.path.occurrence != 0) {
+                parsed.error = "--each needs a segment name such as OBX";
+                return parsed;
+            }
+            options.table.each = segment.path.segment;
+            eachGiven = true;
+        } else if (reader.Takes("--join")) {
+            if (reader.missingValue()) {
+                parsed.error = "--join needs the text to put between repetitions";
+                return parsed;
+            }
+            options.table.join = reader.value();
+            joinGiven = true;
         } else {
             parsed.error = "unknown option '" + argument + "'";
             return parsed;
@@ -127,18 +210,28 @@ QueryArguments ParseQueryArguments(const std::vector<std::string>& arguments) {
     }
 
     std::vector<std::string> operands = reader.TakeOperands();
-    if (messages && count) {
-        parsed.error = "--messages and --count cannot be used together";
+    const bool table = output != nullptr && output->output == QueryOptions::Output::Table;
+    if (output != nullptr) options.output = output->output;
+    if (output != nullptr && (options.lineNumbers || options.raw)) {
+        parsed.error = std::string(options.lineNumbers ? "-n" : "--raw") +
+                       " goes with a PATH, not with " + output->name;
         return parsed;
     }
-    if (messages || count) {
-        options.output = messages ? QueryOptions::Output::Messages : QueryOptions::Output::Count;
-        if (options.lineNumbers || options.raw) {
-            parsed.error = std::string(options.lineNumbers ? "-n" : "--raw") +
-                           " goes with a PATH, not with " + (messages ? "--messages" : "--count");
+    if (!table && (options.names || eachGiven || joinGiven)) {
+        parsed.error = std::string(options.names ? "--names"
+                                   : eachGiven   ? "--each"
+                                                 : "--join") +
+                       " goes with --csv or --tsv";
+        return parsed;
+    }
+    if (table) {
+        options.table.format = output->format;
+        TakeLeadingPaths(operands, options.table.columns);
+        if (options.table.columns.empty()) {
+            parsed.error = std::string(output->name) + " needs at least one PATH";
             return parsed;
         }
-    } else {
+    } else if (output == nullptr) {
         if (operands.empty()) {
             parsed.error = "no PATH given";
             return parsed;

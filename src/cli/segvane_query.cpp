@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
 
     core::OutputBuffer out(stdout);
     core::Query query(arguments.options);
-    const bool values = arguments.options.output == core::QueryOptions::Output::Values;
+    // Values and tables match by what they write; the rest by the messages selected.
+    const bool values = arguments.options.output == core::QueryOptions::Output::Values ||
+                        arguments.options.output == core::QueryOptions::Output::Table;
     const bool labelled = arguments.files.size() > 1;
     bool failed = false, matched = false;
     for (const std::string& file : arguments.files) {
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
             failed = true;
         }
     }
+    query.Finish(out, labelled);
     if (!out.Flush()) {
         Complain("cannot write the output: " + std::generic_category().message(out.Error()));
         return 2;

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <charconv>
 
+#include "core/hl7_describe.h"
 #include "core/hl7_message.h"
+#include "core/message_json.h"
 #include "core/one_line_value.h"
 
 namespace segvane::core {
@@ -67,7 +69,37 @@ bool OutputBuffer::Flush() {
     return error_ == 0;
 }
 
-Query::Query(QueryOptions options) : options_(std::move(options)) {}
+Query::Query(QueryOptions options) : options_(std::move(options)), table_(options_.table) {}
+
+void Query::Finish(OutputBuffer& out, bool labelled) {
+    if (options_.output == QueryOptions::Output::Table && !headerWritten_) {
+        WriteHeader(nullptr, labelled, out);
+    }
+}
+
+void Query::WriteHeader(const Message* first, bool labelled, OutputBuffer& out) {
+    headerWritten_ = true;
+    std::vector<std::string> names;
+    if (options_.names) {
+        // The version of the first message; without one, the latest the definitions hold.
+        std::string version =
+            first != nullptr ? first->Value(first->Select(Path{"MSH", 0, 12, 0, 1, 0})) : "";
+        for (const Path& column : options_.table.columns) {
+            const std::string path = FormatPath(column);
+            DescribedLines described = Describe(version, path);
+            if (described.usage) described = Describe("2.7.1", path);
+            std::string name = path;
+            if (described.error.empty() && described.lines.size() == 1) {
+                const std::string& line = described.lines.front();
+                const std::size_t tab = line.find('\t');
+                name += ' ' + line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
+            }
+            names.push_back(std::move(name));
+        }
+    }
+    table_.AppendHeader(out.Text(), names, labelled);
+    out.MaybeFlush();
+}
 
 Query::StreamResult Query::Run(std::FILE* stream, std::string_view label, OutputBuffer& out) {
     StreamResult result;
@@ -143,6 +175,16 @@ void Query::Write(const MessageRecord& record, const Message& message, std::stri
             return;
         case QueryOptions::Output::Messages:
             out.Write(record.bytes);
+            return;
+        case QueryOptions::Output::Table:
+            if (!headerWritten_) WriteHeader(&message, !label.empty(), out);
+            result.lines += table_.AppendRows(out.Text(), message, label);
+            out.MaybeFlush();
+            return;
+        case QueryOptions::Output::Json:
+            AppendMessageJson(out.Text(), message, {label, record.number, record.firstLine});
+            ++result.lines;
+            out.MaybeFlush();
             return;
         case QueryOptions::Output::Values:
             break;

@@ -49,14 +49,31 @@ const std::string kD =
     "\\X0A\\b\r"
     "NTE|1||tab\\X09\\x\x7F\r";
 
+// UTF-8 text with quotes, commas, escapes of delimiters and of control bytes; a second message
+// without PID and OBX.
+const std::string kE =
+    "MSH|^~\\&|S|F|R|F|2024||ORU^R01|E1|P|2.5\r"
+    "PID|1||7~8||\"Quote\", Comma^Zo\xC3\xAB\\T\\Anne||19700101|F\r"
+    "OBX|1|TX|||a\\E\\b\\F\\c\\X09\\d\\X0D0A\\e\r"
+    "OBX|2|TX|||second\r"
+    "MSH|^~\\&|S|F|R|F|2024||ORU^R01|E2|P|2.5\r"
+    "EVN|A01\r";
+
+// Windows-1252 (a byte that is no UTF-8).
+const std::string kW = "MSH|^~\\&|S|F|R|F|2024||ADT^A01|W1|P|2.5\rPID|1||1||M\xDCLLER^J\xFCRGEN\r";
+
 // The fixture files, in a folder of this process's own, removed at the end.
 class Fixtures {
 public:
     Fixtures()
         : folder_(fs::temp_directory_path() / ("segvane-query-test-" + std::to_string(getpid()))) {
         fs::create_directories(folder_);
-        for (const auto& [name, bytes] :
-             {std::pair{"a.hl7", kA}, {"b.hl7", kB}, {"c.hl7", kC}, {"d.hl7", kD}}) {
+        for (const auto& [name, bytes] : {std::pair{"a.hl7", kA},
+                                          {"b.hl7", kB},
+                                          {"c.hl7", kC},
+                                          {"d.hl7", kD},
+                                          {"e.hl7", kE},
+                                          {"w.hl7", kW}}) {
             std::ofstream(folder_ / name, std::ios::binary) << bytes;
         }
     }
@@ -162,6 +179,106 @@ TEST(QueryProgram, KeepsEveryDecodedValueOnOneLine) {
     for (const Case& c : cases) Check(c);
 }
 
+TEST(QueryProgram, WritesTables) {
+    const Case cases[] = {
+        // RFC 4180 quoting; decoded values, control bytes and all; an empty row as "".
+        {{"--csv", "MSH-10", "PID-5.1", "OBX-5", "e.hl7"},
+         0,
+         "MSH-10,PID-5.1,OBX-5\r\n"
+         "E1,\"\"\"Quote\"\", Comma\",\"a\\b|c\td\r\ne\"\r\n"
+         "E2,,\r\n"},
+        {{"--csv", "OBX[2]-5", "a.hl7"}, 0, "OBX[2]-5\r\nsecond\r\n\"\"\r\n"},
+        {{"--tsv", "MSH-10", "PID-5.1", "OBX-5", "e.hl7"},
+         0,
+         "MSH-10\tPID-5.1\tOBX-5\n"
+         "E1\t\"Quote\", Comma\ta\\\\b|c\\td\\r\\ne\n"
+         "E2\t\t\n"},
+        // Repetitions joined; a component from the first repetition, as the line output reads it.
+        {{"--csv", "PID-3", "PID-3.1", "PID-3[2]", "a.hl7"},
+         0,
+         "PID-3,PID-3.1,PID-3[2]\r\n111~222,111,222\r\n333,333,\r\n"},
+        {{"--csv", "--join", "; ", "PID-3", "a.hl7"}, 0, "PID-3\r\n111; 222\r\n333\r\n"},
+        // One row per OBX; a message without OBX has none.
+        {{"--csv", "--each", "obx", "MSH-10", "OBX-1", "OBX-5", "PID-5.1", "OBX[1]-1", "a.hl7"},
+         0,
+         "MSH-10,OBX-1,OBX-5,PID-5.1,OBX[1]-1\r\nA1,1,x^y,DOE,1\r\nA1,2,second,DOE,1\r\n"},
+        {{"--csv", "--each", "ZZZ", "MSH-10", "a.hl7"}, 1, "MSH-10\r\n"},
+        // Windows-1252 converted to UTF-8; UTF-8 kept.
+        {{"--csv", "PID-5.1", "PID-5.2", "w.hl7"},
+         0,
+         "PID-5.1,PID-5.2\r\nM\xC3\x9CLLER,J\xC3\xBCRGEN\r\n"},
+        {{"--csv", "PID-5.2", "e.hl7"}, 0, "PID-5.2\r\nZo\xC3\xAB&Anne\r\n\"\"\r\n"},
+        // Several files: a file column. --where as for the line output; the header stays.
+        {{"--csv", "MSH-10", "a.hl7", "c.hl7"},
+         0,
+         "file,MSH-10\r\na.hl7,A1\r\na.hl7,A2\r\nc.hl7,C1\r\n"},
+        {{"--tsv", "--where", "PID-8=F", "MSH-10", "a.hl7"}, 0, "MSH-10\nA2\n"},
+        {{"--csv", "--where", "MSH-10=Z", "MSH-10", "a.hl7"}, 1, "MSH-10\r\n"},
+        // The standard's names in the first message's version.
+        {{"--csv", "--names", "PID-5.1", "PID-8", "MSH-10", "a.hl7"},
+         0,
+         "PID-5.1 Family Name,PID-8 Administrative Sex,MSH-10 Message Control ID\r\n"
+         "DOE,M,A1\r\nROE,F,A2\r\n"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST(QueryProgram, WritesMessagesAsJsonLines) {
+    const Case cases[] = {
+        {{"--json", "c.hl7"},
+         0,
+         "{\"message\":1,\"line\":1,\"segments\":["
+         "{\"name\":\"MSH\",\"fields\":[[[[\"*\"]]],[[[\"%$!@\"]]],[[[\"S\"]]],[[[\"F\"]]],"
+         "[[[\"R\"]]],[[[\"F\"]]],[[[\"2024\"]]],[[[\"\"]]],[[[\"ADT\"],[\"A01\"]]],"
+         "[[[\"C1\"]]],[[[\"P\"]]],[[[\"2.5\"]]]]},"
+         "{\"name\":\"EVN\",\"fields\":[[[[\"A01\"]]]]}]}\n"},
+        // Escaping, decoding, UTF-8 from Windows-1252; repetitions, components, subcomponents.
+        {{"--json", "--where", "MSH-10=E1", "e.hl7"},
+         0,
+         "{\"message\":1,\"line\":1,\"segments\":["
+         "{\"name\":\"MSH\",\"fields\":[[[[\"|\"]]],[[[\"^~\\\\&\"]]],[[[\"S\"]]],[[[\"F\"]]],"
+         "[[[\"R\"]]],[[[\"F\"]]],[[[\"2024\"]]],[[[\"\"]]],[[[\"ORU\"],[\"R01\"]]],"
+         "[[[\"E1\"]]],[[[\"P\"]]],[[[\"2.5\"]]]]},"
+         "{\"name\":\"PID\",\"fields\":[[[[\"1\"]]],[[[\"\"]]],[[[\"7\"]],[[\"8\"]]],[[[\"\"]]],"
+         "[[[\"\\\"Quote\\\", Comma\"],[\"Zo\xC3\xAB&Anne\"]]],[[[\"\"]]],[[[\"19700101\"]]],"
+         "[[[\"F\"]]]]},"
+         "{\"name\":\"OBX\",\"fields\":[[[[\"1\"]]],[[[\"TX\"]]],[[[\"\"]]],[[[\"\"]]],"
+         "[[[\"a\\\\b|c\\td\\r\\ne\"]]]]},"
+         "{\"name\":\"OBX\",\"fields\":[[[[\"2\"]]],[[[\"TX\"]]],[[[\"\"]]],[[[\"\"]]],"
+         "[[[\"second\"]]]]}]}\n"},
+        {{"--json", "w.hl7", "b.hl7"},
+         0,
+         "{\"file\":\"w.hl7\",\"message\":1,\"line\":1,\"segments\":["
+         "{\"name\":\"MSH\",\"fields\":[[[[\"|\"]]],[[[\"^~\\\\&\"]]],[[[\"S\"]]],[[[\"F\"]]],"
+         "[[[\"R\"]]],[[[\"F\"]]],[[[\"2024\"]]],[[[\"\"]]],[[[\"ADT\"],[\"A01\"]]],"
+         "[[[\"W1\"]]],[[[\"P\"]]],[[[\"2.5\"]]]]},"
+         "{\"name\":\"PID\",\"fields\":[[[[\"1\"]]],[[[\"\"]]],[[[\"1\"]]],[[[\"\"]]],"
+         "[[[\"M\xC3\x9CLLER\"],[\"J\xC3\xBCRGEN\"]]]]}]}\n"
+         "{\"file\":\"b.hl7\",\"message\":1,\"line\":3,\"segments\":["
+         "{\"name\":\"MSH\",\"fields\":[[[[\"|\"]]],[[[\"^~\\\\&\"]]],[[[\"S\"]]],[[[\"F\"]]],"
+         "[[[\"R\"]]],[[[\"F\"]]],[[[\"20240101\"]]],[[[\"\"]]],[[[\"ORU\"],[\"R01\"]]],"
+         "[[[\"B1\"]]],[[[\"P\"]]],[[[\"2.5\"]]]]},"
+         "{\"name\":\"PID\",\"fields\":[[[[\"1\"]]],[[[\"\"]]],[[[\"444\"]]],[[[\"\"]]],"
+         "[[[\"POE\"],[\"ANN\"]]],[[[\"\"]]],[[[\"19900101\"]]],[[[\"F\"]]]]}]}\n"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+// Python's csv and json modules read the tables and the JSON back to the values the line output
+// prints.
+TEST(QueryProgram, TablesReadBackAsTheLineOutputsValues) {
+    for (const char* file : {"a.hl7", "d.hl7", "e.hl7"}) {
+        SCOPED_TRACE(file);
+        const std::string command = std::string("/usr/bin/python3 ") + SEGVANE_TABLE_READBACK +
+                                    " " + SEGVANE_QUERY_PROGRAM + " " +
+                                    Quoted((Folder() / file).string()) +
+                                    " MSH-10 PID-3 PID-5.1 PID-5.2 OBX-1 OBX-5 OBX-5.1 NTE-3 "
+                                    "PID-99.1 >" +
+                                    Quoted((Folder() / "readback.txt").string()) + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(Folder() / "readback.txt");
+    }
+}
+
 TEST(QueryProgram, NumbersLinesAndNamesFiles) {
     const Case cases[] = {
         // Every line counts, batch segments and framing-only lines included.
@@ -239,6 +356,13 @@ TEST(QueryProgram, BadUsageAndUnreadableFilesExitWithTwo) {
         {{"--messages", "--count", "a.hl7"}, 2, "", "cannot be used together"},
         {{"-n", "--count", "a.hl7"}, 2, "", "-n goes with a PATH"},
         {{"--raw", "--messages", "a.hl7"}, 2, "", "--raw goes with a PATH"},
+        {{"--csv", "--json", "a.hl7"}, 2, "", "--csv and --json cannot be used together"},
+        {{"--csv", "a.hl7"}, 2, "", "--csv needs at least one PATH"},
+        {{"--tsv", "PID-5"}, 2, "", "no FILE given"},
+        {{"-n", "--csv", "PID-5", "a.hl7"}, 2, "", "-n goes with a PATH, not with --csv"},
+        {{"--names", "PID-5", "a.hl7"}, 2, "", "--names goes with --csv or --tsv"},
+        {{"--json", "--each", "OBX", "a.hl7"}, 2, "", "--each goes with --csv or --tsv"},
+        {{"--csv", "--each", "OBX-5", "PID-5", "a.hl7"}, 2, "", "--each needs a segment name"},
         // The other files are still read; the exit status says a file failed.
         {{"PID-5.1", "missing.hl7", "a.hl7"},
          2,
@@ -282,7 +406,8 @@ TEST(QueryProgram, HelpExplains) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.rfind("Usage: segvane-query", 0), 0u) << result.out;
     for (const char* part : {"--where PATH=VALUE", "--messages", "--count", "-n", "--raw",
-                             "--describe", "--table", "\\Xhh\\", "Exit status"}) {
+                             "--describe", "--table", "\\Xhh\\", "--csv PATH", "--tsv PATH",
+                             "--json", "--each SEG", "--join TEXT", "--names", "Exit status"}) {
         EXPECT_NE(result.out.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(result.err, "");

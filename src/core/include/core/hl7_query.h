@@ -8,6 +8,7 @@
 
 #include "core/hl7_path.h"
 #include "core/message_reader.h"
+#include "core/message_table.h"
 
 namespace segvane::core {
 
@@ -39,12 +40,18 @@ struct QueryOptions {
         Values,    // one line per occurrence of the path's segment: the value at the path
         Messages,  // each message's bytes exactly as they stand in the stream
         Count,     // the number of messages, one line per stream
+        Table,     // a header row, then rows of the `table` columns (see MessageTable)
+        Json,      // one line of JSON per message (see AppendMessageJson)
     };
     Output output = Output::Values;
     Path path;                 // for Values
     bool raw = false;          // Values as written, not unescaped
     bool lineNumbers = false;  // Values lines start with "message:line:"
     std::vector<Condition> where;
+    TableOptions table;  // for Table
+    // Table: the header names each column's path and, after a blank, its name in the standard
+    // (in the version of the first message written).
+    bool names = false;
 };
 
 // Output gathered in a large buffer and written to a stdio stream in blocks.
@@ -82,8 +89,13 @@ public:
         std::string error;           // why the stream could not be read to its end
     };
     // Reads a stream to its end. With a non-empty `label` (the file's name), every line written
-    // for Values and Count starts with the label and a colon.
+    // for Values and Count starts with the label and a colon, every Table row with a cell of it,
+    // and every Json object holds it as "file".
     StreamResult Run(std::FILE* stream, std::string_view label, OutputBuffer& out);
+
+    // Ends the output after the last stream: a table's header when no message made a row (with
+    // a file column when `labelled`).
+    void Finish(OutputBuffer& out, bool labelled);
 
     // Whether a message meets all the conditions of `where`.
     bool Selects(const Message& message);
@@ -94,7 +106,11 @@ private:
     void Write(const MessageRecord& record, const Message& message, std::string_view label,
                OutputBuffer& out, StreamResult& result);
 
+    void WriteHeader(const Message* first, bool labelled, OutputBuffer& out);
+
     QueryOptions options_;
+    MessageTable table_;
+    bool headerWritten_ = false;
     std::string scratch_;  // a piece of a value being unescaped, reused
 };
 
