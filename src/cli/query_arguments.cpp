@@ -1,5 +1,10 @@
 #include "query_arguments.h"
 
+#include <cctype>
+#include <charconv>
+#include <limits>
+#include <optional>
+
 #include "option_reader.h"
 
 namespace segvane::cli {
@@ -76,7 +81,15 @@ Options:
       --table VERSION TABLE [CODE]
                         print CODE<tab>NAME for every code of a code table
                         (0001 or 1), or for the one code given
+      --max-message SIZE
+                        leave out, and report, each message longer than SIZE
+                        bytes (K, M or G after the number: KiB, MiB, GiB;
+                        default 1G); the exit status is then 2
   -h, --help            show this help and exit
+
+Memory stays bounded: the largest message kept plus a few MiB; bytes outside
+messages are let go as they are read. Running out of memory stops the program
+with a message and exit status 2.
 
 Segments end at CR, LF or CR LF, in any mix. A message runs from its MSH
 segment to the next; batch segments (FHS, BHS, BTS, FTS) belong to no message.
@@ -123,6 +136,24 @@ const OutputOption* FindOutputOption(const std::string& argument) {
         if (argument == option.name) return &option;
     }
     return nullptr;
+}
+
+// A size in bytes: digits, then optionally K, M or G for KiB, MiB or GiB; at least 1.
+std::optional<std::size_t> ParseSize(const std::string& text) {
+    std::size_t value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || value == 0) return std::nullopt;
+    int shift = 0;
+    if (stop != end) {
+        if (stop + 1 != end) return std::nullopt;
+        const std::string_view units = "KMG";
+        const std::size_t unit = units.find(static_cast<char>(std::toupper(*stop)));
+        if (unit == std::string_view::npos) return std::nullopt;
+        shift = 10 * static_cast<int>(unit + 1);
+    }
+    if (value > (std::numeric_limits<std::size_t>::max() >> shift)) return std::nullopt;
+    return value << shift;
 }
 
 // Moves the operands that read as paths, from the front, into `paths`; a FILE follows them.
@@ -196,6 +227,13 @@ QueryArguments ParseQueryArguments(const std::vector<std::string>& arguments) {
             }
             options.table.each = segment.path.segment;
             eachGiven = true;
+        } else if (reader.Takes("--max-message")) {
+            const std::optional<std::size_t> size = ParseSize(reader.value());
+            if (reader.missingValue() || !size) {
+                parsed.error = "--max-message needs a size such as 1G, 200M or 65536";
+                return parsed;
+            }
+            options.maxMessageBytes = *size;
         } else if (reader.Takes("--join")) {
             if (reader.missingValue()) {
                 parsed.error = "--join needs the text to put between repetitions";

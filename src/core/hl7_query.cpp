@@ -109,6 +109,9 @@ Query::StreamResult Query::Run(std::FILE* stream, std::string_view label, Output
         ++result.selected;
         Write(record, message, label, out, result);
     });
+    reader.SetMaxMessageBytes(options_.maxMessageBytes, [&result](const SkippedMessage& skipped) {
+        result.skipped.push_back(skipped);
+    });
     result.error = ReadStream(stream, reader);
     if (options_.output == QueryOptions::Output::Count) {
         std::string& text = out.Text();

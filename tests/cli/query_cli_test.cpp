@@ -279,6 +279,54 @@ TEST(QueryProgram, TablesReadBackAsTheLineOutputsValues) {
     }
 }
 
+TEST(QueryProgram, LeavesOutMessagesPastTheMostAndSaysSo) {
+    const Case cases[] = {
+        {{"--max-message", "60", "MSH-10", "a.hl7", "c.hl7"},
+         2,
+         "c.hl7:C1\n",
+         "segvane-query: a.hl7: message 1 (line 1) is longer than --max-message (60 bytes): "
+         "skipped\nsegvane-query: a.hl7: message 2 (line 5)"},
+        {{"--max-message=1k", "--count", "a.hl7"}, 0, "2\n"},
+        {{"--max-message", "0", "--count", "a.hl7"}, 2, "", "--max-message needs a size"},
+        {{"--max-message", "1X", "--count", "a.hl7"}, 2, "", "--max-message needs a size"},
+        {{"--max-message", "99999999999G", "--count", "a.hl7"}, 2, "", "needs a size"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SEGVANE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SEGVANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Under a 200 MB address-space limit: a 300 MB line outside any message is read in bounded
+// memory, and a 400 MB message the limit cannot hold ends with a message and status 2, not an
+// abort. (The address sanitizer reserves more address space than the limit.)
+TEST(QueryProgram, BoundedMemoryAndOutOfMemoryAsAnError) {
+#ifdef SEGVANE_ADDRESS_SANITIZER
+    GTEST_SKIP() << "address-space limits do not apply under the address sanitizer";
+#else
+    const std::string limit = "ulimit -v 200000; ";
+    const std::string program = std::string(SEGVANE_QUERY_PROGRAM);
+    const std::string out = Quoted((Folder() / "limited.txt").string());
+    const auto run = [&](const std::string& pipeline) {
+        const int raw = std::system(("(" + limit + pipeline + ") >" + out + " 2>&1").c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    EXPECT_EQ(run("head -c 300M /dev/zero | " + program + " --count -"), 1);
+    EXPECT_EQ(ReadFile(Folder() / "limited.txt"), "0\n");
+    EXPECT_EQ(run("{ printf 'MSH|^~\\\\&|A\\rOBX|'; head -c 400M /dev/zero | tr '\\0' a; } | " +
+                  program + " --max-message 2G OBX-1 -"),
+              2);
+    EXPECT_EQ(ReadFile(Folder() / "limited.txt"),
+              "segvane-query: out of memory (--max-message leaves out messages larger than a "
+              "size)\n");
+#endif
+}
+
 TEST(QueryProgram, NumbersLinesAndNamesFiles) {
     const Case cases[] = {
         // Every line counts, batch segments and framing-only lines included.
@@ -405,9 +453,10 @@ TEST(QueryProgram, HelpExplains) {
     const Result result = RunProgram({"--help"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.rfind("Usage: segvane-query", 0), 0u) << result.out;
-    for (const char* part : {"--where PATH=VALUE", "--messages", "--count", "-n", "--raw",
-                             "--describe", "--table", "\\Xhh\\", "--csv PATH", "--tsv PATH",
-                             "--json", "--each SEG", "--join TEXT", "--names", "Exit status"}) {
+    for (const char* part :
+         {"--where PATH=VALUE", "--messages", "--count", "-n", "--raw", "--describe", "--table",
+          "\\Xhh\\", "--csv PATH", "--tsv PATH", "--json", "--each SEG", "--join TEXT", "--names",
+          "--max-message SIZE", "Exit status"}) {
         EXPECT_NE(result.out.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(result.err, "");

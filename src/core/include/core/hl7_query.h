@@ -48,6 +48,8 @@ struct QueryOptions {
     bool raw = false;          // Values as written, not unescaped
     bool lineNumbers = false;  // Values lines start with "message:line:"
     std::vector<Condition> where;
+    // A message longer than this is left out and reported (see MessageReader).
+    std::size_t maxMessageBytes = MessageReader::kDefaultMaxMessageBytes;
     TableOptions table;  // for Table
     // Table: the header names each column's path and, after a blank, its name in the standard
     // (in the version of the first message written).
@@ -84,9 +86,10 @@ public:
     explicit Query(QueryOptions options);
 
     struct StreamResult {
-        std::uint64_t selected = 0;  // messages that met the conditions
-        std::uint64_t lines = 0;     // lines written (Values and Count)
-        std::string error;           // why the stream could not be read to its end
+        std::uint64_t selected = 0;           // messages that met the conditions
+        std::uint64_t lines = 0;              // lines written (Values and Count)
+        std::string error;                    // why the stream could not be read to its end
+        std::vector<SkippedMessage> skipped;  // messages left out for their size
     };
     // Reads a stream to its end. With a non-empty `label` (the file's name), every line written
     // for Values and Count starts with the label and a colon, every Table row with a cell of it,
