@@ -1,5 +1,6 @@
 #include "query_arguments.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <limits>
@@ -81,6 +82,12 @@ Options:
       --table VERSION TABLE [CODE]
                         print CODE<tab>NAME for every code of a code table
                         (0001 or 1), or for the one code given
+  -r, --recursive       read the files below each FILE that is a folder: names
+                        sorted in each folder, symbolic links not followed
+      --include GLOB    with -r, only the files whose name matches GLOB
+                        (shell wildcards: '*.hl7'); can be repeated
+      --files-from FILE read also the files named in FILE, one a line (- for
+                        standard input); folders among them as with -r
       --max-message SIZE
                         leave out, and report, each message longer than SIZE
                         bytes (K, M or G after the number: KiB, MiB, GiB;
@@ -93,10 +100,13 @@ with a message and exit status 2.
 
 Segments end at CR, LF or CR LF, in any mix. A message runs from its MSH
 segment to the next; batch segments (FHS, BHS, BTS, FTS) belong to no message.
-Line numbers count every line of the file. With several files every line
-starts with the file's name and a colon; --count prints one line per file; a
-table gets a first column "file", JSON a "file" member.
-FILE - reads standard input.
+Line numbers count every line of the file. With several files (or -r, or
+--files-from) every line starts with the file's name and a colon; --count
+prints one line per file; a table gets a first column "file", JSON a "file"
+member.
+FILE - reads standard input. A FILE whose name ends in .gz is read as a gzip
+archive (several members one after the other, as gzip -dc reads them); a
+truncated or damaged archive is an error after the messages read before it.
 
 Versions 2.1 to 2.7.1 are known; a later or in-between version uses the
 nearest lower one (2.8 uses 2.7.1).
@@ -184,6 +194,21 @@ QueryArguments ParseQueryArguments(const std::vector<std::string>& arguments) {
             options.lineNumbers = true;
         } else if (argument == "--raw") {
             options.raw = true;
+        } else if (argument == "-r" || argument == "--recursive") {
+            parsed.sources.recursive = true;
+        } else if (reader.Takes("--include")) {
+            if (reader.missingValue()) {
+                parsed.error = "--include needs a pattern such as '*.hl7'";
+                return parsed;
+            }
+            parsed.sources.includes.push_back(reader.value());
+        } else if (reader.Takes("--files-from")) {
+            if (reader.missingValue()) {
+                parsed.error = "--files-from needs a FILE of names, or - for standard input";
+                return parsed;
+            }
+            parsed.sources.filesFrom = reader.value();
+            parsed.sources.hasFilesFrom = true;
         } else if (argument == "--names") {
             options.names = true;
         } else if (const OutputOption* chosen = FindOutputOption(argument)) {
@@ -202,6 +227,7 @@ QueryArguments ParseQueryArguments(const std::vector<std::string>& arguments) {
                 parsed.error = describe ? "--describe takes VERSION and PATH"
                                         : "--table takes VERSION, TABLE and an optional CODE";
             } else if (options.lineNumbers || options.raw || output != nullptr ||
+                       parsed.sources.recursive || parsed.sources.hasFilesFrom ||
                        !options.where.empty() || !reader.operands().empty()) {
                 parsed.error = argument + " goes alone";
             }
@@ -282,8 +308,17 @@ QueryArguments ParseQueryArguments(const std::vector<std::string>& arguments) {
         options.path = std::move(path.path);
         operands.erase(operands.begin());
     }
-    if (operands.empty()) {
+    if (operands.empty() && !parsed.sources.hasFilesFrom) {
         parsed.error = "no FILE given";
+        return parsed;
+    }
+    if (!parsed.sources.includes.empty() && !parsed.sources.recursive) {
+        parsed.error = "--include goes with -r";
+        return parsed;
+    }
+    if (parsed.sources.filesFrom == "-" &&
+        std::find(operands.begin(), operands.end(), "-") != operands.end()) {
+        parsed.error = "standard input cannot hold both --files-from names and messages";
         return parsed;
     }
     parsed.files = std::move(operands);

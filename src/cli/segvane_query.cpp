@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "archives/gzip_stream.h"
 #include "core/hl7_describe.h"
 #include "core/hl7_query.h"
 #include "core/message_reader.h"
@@ -23,21 +24,30 @@ void Complain(const std::string& message) {
 // Runs the query over the files; gives the exit status.
 int RunQuery(const segvane::cli::QueryArguments& arguments) {
     using namespace segvane;
+    using cli::InputFiles, cli::ListInputFiles;
     core::OutputBuffer out(stdout);
     core::Query query(arguments.options);
     // Values and tables match by what they write; the rest by the messages selected.
     const bool values = arguments.options.output == core::QueryOptions::Output::Values ||
                         arguments.options.output == core::QueryOptions::Output::Table;
-    const bool labelled = arguments.files.size() > 1;
-    bool failed = false, matched = false;
-    for (const std::string& file : arguments.files) {
+    const InputFiles inputs = ListInputFiles(arguments.files, arguments.sources);
+    const bool labelled =
+        inputs.files.size() > 1 || arguments.sources.recursive || arguments.sources.hasFilesFrom;
+    bool failed = !inputs.errors.empty(), matched = false;
+    for (const std::string& error : inputs.errors) Complain(error);
+    for (const std::string& file : inputs.files) {
         const bool standardInput = file == "-";
         const std::string name = standardInput ? "(standard input)" : file;
         std::string error;
         std::FILE* stream = standardInput ? stdin : core::OpenForReading(file, error);
         if (stream != nullptr) {
-            const core::Query::StreamResult result =
-                query.Run(stream, labelled ? name : std::string(), out);
+            const bool gzip = archives::IsGzipName(file);
+            const core::Query::StreamResult result = query.Run(
+                [&](core::MessageReader& reader) {
+                    return gzip ? archives::ReadGzipStream(stream, reader)
+                                : core::ReadStream(stream, reader);
+                },
+                labelled ? name : std::string(), out);
             if (!standardInput) std::fclose(stream);
             error = result.error;
             for (const core::SkippedMessage& skipped : result.skipped) {

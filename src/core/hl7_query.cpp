@@ -102,6 +102,11 @@ void Query::WriteHeader(const Message* first, bool labelled, OutputBuffer& out) 
 }
 
 Query::StreamResult Query::Run(std::FILE* stream, std::string_view label, OutputBuffer& out) {
+    return Run([stream](MessageReader& reader) { return ReadStream(stream, reader); }, label, out);
+}
+
+Query::StreamResult Query::Run(const StreamReading& read, std::string_view label,
+                               OutputBuffer& out) {
     StreamResult result;
     MessageReader reader([&](const MessageRecord& record) {
         const Message message(record.bytes, record.lines);
@@ -112,7 +117,7 @@ Query::StreamResult Query::Run(std::FILE* stream, std::string_view label, Output
     reader.SetMaxMessageBytes(options_.maxMessageBytes, [&result](const SkippedMessage& skipped) {
         result.skipped.push_back(skipped);
     });
-    result.error = ReadStream(stream, reader);
+    result.error = read(reader);
     if (options_.output == QueryOptions::Output::Count) {
         std::string& text = out.Text();
         if (!label.empty()) text.append(label).append(1, ':');

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +63,21 @@ const std::string kE =
 // Windows-1252 (a byte that is no UTF-8).
 const std::string kW = "MSH|^~\\&|S|F|R|F|2024||ADT^A01|W1|P|2.5\rPID|1||1||M\xDCLLER^J\xFCRGEN\r";
 
+// The bytes as one gzip member.
+std::string Gzip(const std::string& bytes) {
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, bytes.size()) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
 // The fixture files, in a folder of this process's own, removed at the end.
 class Fixtures {
 public:
@@ -76,6 +92,26 @@ public:
                                           {"w.hl7", kW}}) {
             std::ofstream(folder_ / name, std::ios::binary) << bytes;
         }
+        // Archives: whole, two members, without the trailer, with damaged data.
+        const std::string a = Gzip(kA);
+        std::string damaged = a;
+        damaged[3] = '\xE0';  // header flags no gzip has
+        const std::pair<const char*, std::string> archives[] = {
+            {"a.hl7.gz", a},
+            {"ac.hl7.gz", a + Gzip(kC)},
+            {"cut.hl7.gz", a.substr(0, a.size() - 8)},
+            {"damaged.hl7.gz", damaged},
+        };
+        for (const auto& [name, bytes] : archives) {
+            std::ofstream(folder_ / name, std::ios::binary) << bytes;
+        }
+        // A folder to walk: files in two levels, a file that --include leaves out, a link.
+        fs::create_directories(folder_ / "tree" / "sub");
+        std::ofstream(folder_ / "tree" / "b.hl7", std::ios::binary) << kB;
+        std::ofstream(folder_ / "tree" / "notes.txt", std::ios::binary) << "no messages\n";
+        std::ofstream(folder_ / "tree" / "sub" / "a.hl7.gz", std::ios::binary) << a;
+        fs::create_symlink("../c.hl7", folder_ / "tree" / "link.hl7");
+        std::ofstream(folder_ / "list.txt", std::ios::binary) << "a.hl7\r\n\nc.hl7\ntree/sub\n";
     }
     ~Fixtures() { fs::remove_all(folder_); }
     const fs::path& Folder() const { return folder_; }
@@ -325,6 +361,41 @@ TEST(QueryProgram, BoundedMemoryAndOutOfMemoryAsAnError) {
               "segvane-query: out of memory (--max-message leaves out messages larger than a "
               "size)\n");
 #endif
+}
+
+TEST(QueryProgram, ReadsArchivesFoldersAndListsOfFiles) {
+    const Case cases[] = {
+        {{"MSH-10", "a.hl7.gz"}, 0, "A1\nA2\n"},
+        {{"--count", "ac.hl7.gz"}, 0, "3\n"},
+        // The messages before the fault come out; the exit status says the archive failed.
+        {{"MSH-10", "cut.hl7.gz", "c.hl7"},
+         2,
+         "cut.hl7.gz:A1\ncut.hl7.gz:A2\nc.hl7:C1\n",
+         "segvane-query: cut.hl7.gz: the archive is truncated"},
+        {{"MSH-10", "damaged.hl7.gz"},
+         2,
+         "",
+         "segvane-query: damaged.hl7.gz: the archive is damaged"},
+        // Sorted, links not followed, --include by name; every file named.
+        {{"--count", "-r", "tree"}, 0, "tree/b.hl7:1\ntree/notes.txt:0\ntree/sub/a.hl7.gz:2\n"},
+        {{"--count", "--recursive", "--include", "*.hl7", "--include=*.gz", "tree"},
+         0,
+         "tree/b.hl7:1\ntree/sub/a.hl7.gz:2\n"},
+        {{"--count", "tree"}, 2, "", "segvane-query: tree: Is a directory"},
+        {{"--count", "--files-from", "-", "-r"},
+         0,
+         "a.hl7:2\nc.hl7:1\ntree/sub/a.hl7.gz:2\n",
+         "",
+         "list.txt"},
+        {{"--csv", "MSH-10", "--files-from", "list.txt", "b.hl7"},
+         2,
+         "file,MSH-10\r\nb.hl7,B1\r\na.hl7,A1\r\na.hl7,A2\r\nc.hl7,C1\r\n",
+         "segvane-query: tree/sub: Is a directory"},
+        {{"--count", "--files-from", "missing.txt"}, 2, "", "segvane-query: missing.txt: No such"},
+        {{"--count", "--include", "*.hl7", "tree"}, 2, "", "--include goes with -r"},
+        {{"--count", "--files-from", "-", "-"}, 2, "", "standard input cannot hold both"},
+    };
+    for (const Case& c : cases) Check(c);
 }
 
 TEST(QueryProgram, NumbersLinesAndNamesFiles) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,10 @@ public:
     // for Values and Count starts with the label and a colon, every Table row with a cell of it,
     // and every Json object holds it as "file".
     StreamResult Run(std::FILE* stream, std::string_view label, OutputBuffer& out);
+    // The same for a stream read by `read`, which feeds the reader the stream's bytes, finishes
+    // it and gives why the stream could not be read to its end (empty when it could).
+    using StreamReading = std::function<std::string(MessageReader&)>;
+    StreamResult Run(const StreamReading& read, std::string_view label, OutputBuffer& out);
 
     // Ends the output after the last stream: a table's header when no message made a row (with
     // a file column when `labelled`).
