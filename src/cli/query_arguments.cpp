@@ -68,6 +68,16 @@ Options:
       --join TEXT       what stands between repetitions (default ~)
       --names           the header adds to each path its name in the standard,
                         in the version of the first message
+      --stats PATH...   after the last file, for each PATH (read as --csv reads
+                        it) over all selected messages: lines of PATH<tab>WHAT:
+                        messages, with value (not empty), distinct values,
+                        shortest and longest (length in bytes<tab>value), and
+                        the most frequent values (top<tab>count<tab>value).
+                        Exact up to 1000000 distinct values per PATH; past
+                        that the distinct count is a HyperLogLog estimate and
+                        the top counts come from Space-Saving, and their lines
+                        end with a tab and "estimated ..."
+      --top N           how many frequent values --stats shows (default 10)
       --json            write one line of JSON per selected message (JSON
                         Lines): {"message":N,"line":L,"segments":[{"name":
                         "PID","fields":[...]}]}, each field an array of
@@ -139,6 +149,7 @@ constexpr OutputOption kOutputOptions[] = {
     {"--csv", QueryOptions::Output::Table, core::TableFormat::Csv},
     {"--tsv", QueryOptions::Output::Table, core::TableFormat::Tsv},
     {"--json", QueryOptions::Output::Json},
+    {"--stats", QueryOptions::Output::Stats},
 };
 
 const OutputOption* FindOutputOption(const std::string& argument) {
@@ -183,7 +194,7 @@ QueryArguments ParseQueryArguments(const std::vector<std::string>& arguments) {
     QueryArguments parsed;
     QueryOptions& options = parsed.options;
     const OutputOption* output = nullptr;
-    bool joinGiven = false, eachGiven = false;
+    bool joinGiven = false, eachGiven = false, topGiven = false;
     OptionReader reader(arguments);
     while (reader.Next()) {
         const std::string& argument = reader.option();
@@ -260,6 +271,16 @@ QueryArguments ParseQueryArguments(const std::vector<std::string>& arguments) {
                 return parsed;
             }
             options.maxMessageBytes = *size;
+        } else if (reader.Takes("--top")) {
+            const std::string& text = reader.value();
+            std::size_t top = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), top);
+            if (reader.missingValue() || error != std::errc() || end != text.data() + text.size()) {
+                parsed.error = "--top needs a number";
+                return parsed;
+            }
+            options.top = top;
+            topGiven = true;
         } else if (reader.Takes("--join")) {
             if (reader.missingValue()) {
                 parsed.error = "--join needs the text to put between repetitions";
@@ -275,20 +296,25 @@ QueryArguments ParseQueryArguments(const std::vector<std::string>& arguments) {
 
     std::vector<std::string> operands = reader.TakeOperands();
     const bool table = output != nullptr && output->output == QueryOptions::Output::Table;
+    const bool stats = output != nullptr && output->output == QueryOptions::Output::Stats;
     if (output != nullptr) options.output = output->output;
     if (output != nullptr && (options.lineNumbers || options.raw)) {
         parsed.error = std::string(options.lineNumbers ? "-n" : "--raw") +
                        " goes with a PATH, not with " + output->name;
         return parsed;
     }
-    if (!table && (options.names || eachGiven || joinGiven)) {
+    if (topGiven && !stats) {
+        parsed.error = "--top goes with --stats";
+        return parsed;
+    }
+    if (!table && (options.names || eachGiven || (joinGiven && !stats))) {
         parsed.error = std::string(options.names ? "--names"
                                    : eachGiven   ? "--each"
                                                  : "--join") +
                        " goes with --csv or --tsv";
         return parsed;
     }
-    if (table) {
+    if (table || stats) {
         options.table.format = output->format;
         TakeLeadingPaths(operands, options.table.columns);
         if (options.table.columns.empty()) {

@@ -69,9 +69,19 @@ bool OutputBuffer::Flush() {
     return error_ == 0;
 }
 
-Query::Query(QueryOptions options) : options_(std::move(options)), table_(options_.table) {}
+Query::Query(QueryOptions options) : options_(std::move(options)), table_(options_.table) {
+    if (options_.output == QueryOptions::Output::Stats) {
+        for (std::size_t i = 0; i < options_.table.columns.size(); ++i) {
+            stats_.emplace_back(FieldStats::kExactLimit, options_.top);
+        }
+    }
+}
 
 void Query::Finish(OutputBuffer& out, bool labelled) {
+    for (std::size_t i = 0; i < stats_.size(); ++i) {
+        stats_[i].AppendReport(out.Text(), FormatPath(options_.table.columns[i]));
+        out.MaybeFlush();
+    }
     if (options_.output == QueryOptions::Output::Table && !headerWritten_) {
         WriteHeader(nullptr, labelled, out);
     }
@@ -189,6 +199,11 @@ void Query::Write(const MessageRecord& record, const Message& message, std::stri
             result.lines += table_.AppendRows(out.Text(), message, label);
             out.MaybeFlush();
             return;
+        case QueryOptions::Output::Stats: {
+            const std::vector<std::string>& values = table_.MessageValues(message);
+            for (std::size_t i = 0; i < stats_.size(); ++i) stats_[i].Add(values[i]);
+            return;
+        }
         case QueryOptions::Output::Json:
             AppendMessageJson(out.Text(), message, {label, record.number, record.firstLine});
             ++result.lines;

@@ -38,8 +38,32 @@ void MessageTable::AppendHeader(std::string& out, const std::vector<std::string>
     EndTableRow(out, options_.format, rowStart);
 }
 
+const std::vector<std::string>& MessageTable::MessageValues(const Message& message) {
+    FindSegments(message);
+    values_.resize(options_.columns.size());
+    for (std::size_t i = 0; i < options_.columns.size(); ++i) {
+        values_[i].clear();
+        if (columnFound_[i]) {
+            AppendTableValue(values_[i], message, columnSegments_[i], options_.columns[i],
+                             options_.join);
+        }
+    }
+    return values_;
+}
+
 std::size_t MessageTable::AppendRows(std::string& out, const Message& message,
                                      std::string_view file) {
+    FindSegments(message);
+    encoding_ = MessageTextEncoding(message.Bytes());
+    if (options_.each.empty()) {
+        AppendRow(out, message, nullptr, file);
+        return 1;
+    }
+    for (const Segment& segment : eachSegments_) AppendRow(out, message, &segment, file);
+    return eachSegments_.size();
+}
+
+void MessageTable::FindSegments(const Message& message) {
     const std::size_t n = options_.columns.size();
     columnSegments_.resize(n);
     columnFound_.assign(n, false);
@@ -58,13 +82,6 @@ std::size_t MessageTable::AppendRows(std::string& out, const Message& message,
             columnFound_[i] = true;
         }
     });
-    encoding_ = MessageTextEncoding(message.Bytes());
-    if (options_.each.empty()) {
-        AppendRow(out, message, nullptr, file);
-        return 1;
-    }
-    for (const Segment& segment : eachSegments_) AppendRow(out, message, &segment, file);
-    return eachSegments_.size();
 }
 
 void MessageTable::AppendRow(std::string& out, const Message& message, const Segment* eachSegment,

@@ -363,6 +363,35 @@ TEST(QueryProgram, BoundedMemoryAndOutOfMemoryAsAnError) {
 #endif
 }
 
+TEST(QueryProgram, SummarisesFieldsOverAllFiles) {
+    const Case cases[] = {
+        {{"--stats", "--top", "2", "PID-8", "PID-3", "OBX-5", "a.hl7", "b.hl7", "c.hl7"},
+         0,
+         "PID-8\tmessages\t4\nPID-8\twith value\t3\nPID-8\tdistinct\t2\n"
+         "PID-8\tshortest\t1\tM\nPID-8\tlongest\t1\tM\n"
+         "PID-8\ttop\t2\tF\nPID-8\ttop\t1\tM\n"
+         "PID-3\tmessages\t4\nPID-3\twith value\t3\nPID-3\tdistinct\t3\n"
+         "PID-3\tshortest\t3\t333\nPID-3\tlongest\t7\t111~222\n"
+         "PID-3\ttop\t1\t111~222\nPID-3\ttop\t1\t333\n"
+         "OBX-5\tmessages\t4\nOBX-5\twith value\t1\nOBX-5\tdistinct\t1\n"
+         "OBX-5\tshortest\t3\tx^y\nOBX-5\tlongest\t3\tx^y\nOBX-5\ttop\t1\tx^y\n"},
+        // Decoded control bytes stay on their line.
+        {{"--stats", "--where", "MSH-10=D1", "PID-5.1", "d.hl7"},
+         0,
+         "PID-5.1\tmessages\t1\nPID-5.1\twith value\t1\nPID-5.1\tdistinct\t1\n"
+         "PID-5.1\tshortest\t16\tSMITH\\X0A\\1:2:FORGED\n"
+         "PID-5.1\tlongest\t16\tSMITH\\X0A\\1:2:FORGED\n"
+         "PID-5.1\ttop\t1\tSMITH\\X0A\\1:2:FORGED\n"},
+        {{"--stats", "--where", "MSH-10=Z", "PID-5", "a.hl7"},
+         1,
+         "PID-5\tmessages\t0\nPID-5\twith value\t0\nPID-5\tdistinct\t0\n"},
+        {{"--stats", "a.hl7"}, 2, "", "--stats needs at least one PATH"},
+        {{"--top", "3", "PID-5", "a.hl7"}, 2, "", "--top goes with --stats"},
+        {{"--stats", "--top", "x", "PID-5", "a.hl7"}, 2, "", "--top needs a number"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
 TEST(QueryProgram, ReadsArchivesFoldersAndListsOfFiles) {
     const Case cases[] = {
         {{"MSH-10", "a.hl7.gz"}, 0, "A1\nA2\n"},

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/field_stats.h"
 #include "core/hl7_path.h"
 #include "core/message_reader.h"
 #include "core/message_table.h"
@@ -43,6 +44,7 @@ struct QueryOptions {
         Count,     // the number of messages, one line per stream
         Table,     // a header row, then rows of the `table` columns (see MessageTable)
         Json,      // one line of JSON per message (see AppendMessageJson)
+        Stats,     // after the last stream, FieldStats of each of the `table` columns
     };
     Output output = Output::Values;
     Path path;                 // for Values
@@ -51,7 +53,8 @@ struct QueryOptions {
     std::vector<Condition> where;
     // A message longer than this is left out and reported (see MessageReader).
     std::size_t maxMessageBytes = MessageReader::kDefaultMaxMessageBytes;
-    TableOptions table;  // for Table
+    TableOptions table;    // for Table and Stats (its columns)
+    std::size_t top = 10;  // Stats: the most frequent values shown
     // Table: the header names each column's path and, after a blank, its name in the standard
     // (in the version of the first message written).
     bool names = false;
@@ -102,7 +105,7 @@ public:
     StreamResult Run(const StreamReading& read, std::string_view label, OutputBuffer& out);
 
     // Ends the output after the last stream: a table's header when no message made a row (with
-    // a file column when `labelled`).
+    // a file column when `labelled`); the statistics over all streams.
     void Finish(OutputBuffer& out, bool labelled);
 
     // Whether a message meets all the conditions of `where`.
@@ -118,6 +121,7 @@ private:
 
     QueryOptions options_;
     MessageTable table_;
+    std::vector<FieldStats> stats_;
     bool headerWritten_ = false;
     std::string scratch_;  // a piece of a value being unescaped, reused
 };

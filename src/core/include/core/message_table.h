@@ -44,9 +44,12 @@ public:
     // Appends the message's rows, with a first cell `file` when it is not empty; gives their count.
     std::size_t AppendRows(std::string& out, const Message& message, std::string_view file);
 
-    const TableOptions& Options() const { return options_; }
+    // The message's value for each column, decoded and not converted, as a row without `each`
+    // holds them; valid until the next call.
+    const std::vector<std::string>& MessageValues(const Message& message);
 
 private:
+    void FindSegments(const Message& message);
     void AppendRow(std::string& out, const Message& message, const Segment* eachSegment,
                    std::string_view file);
 
@@ -57,6 +60,7 @@ private:
     std::vector<std::uint32_t> columnSeen_;
     std::vector<Segment> eachSegments_;
     std::string value_;
+    std::vector<std::string> values_;
     std::string utf8_;
     TextEncoding encoding_ = TextEncoding::Utf8;
 };
