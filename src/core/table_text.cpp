@@ -3,8 +3,17 @@
 namespace segvane::core {
 namespace {
 
+// Whether a CSV cell needs quotes: a plain loop, as cells are short (find_first_of would call
+// memchr for every byte).
+bool NeedsQuotes(std::string_view value) {
+    for (const char c : value) {
+        if (c == '"' || c == ',' || c == '\r' || c == '\n') return true;
+    }
+    return false;
+}
+
 void AppendCsv(std::string& out, std::string_view value) {
-    if (value.find_first_of("\",\r\n") == std::string_view::npos) {
+    if (!NeedsQuotes(value)) {
         out.append(value);
         return;
     }

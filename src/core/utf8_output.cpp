@@ -1,21 +1,19 @@
 #include "core/utf8_output.h"
 
-#include <algorithm>
-
 #include "core/encoding_detector.h"
+#include "core/utf8.h"
 
 namespace segvane::core {
-namespace {
-
 bool IsAscii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return AsciiPrefixLength(bytes.data(), bytes.size()) == bytes.size();
 }
 
-}  // namespace
-
 TextEncoding MessageTextEncoding(std::string_view messageBytes) {
-    return IsAscii(messageBytes) ? TextEncoding::Utf8 : DetectEncoding(messageBytes);
+    // Well-formed UTF-8 is read as UTF-8 whatever MSH-18 says: only other bytes need the
+    // detector's look at the header.
+    const Utf8Scan scan = ScanUtf8(messageBytes.data(), messageBytes.size());
+    return scan.wellFormed == messageBytes.size() ? TextEncoding::Utf8
+                                                  : DetectEncoding(messageBytes);
 }
 
 void AppendAsUtf8(std::string& out, std::string_view bytes, TextEncoding encoding) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,9 +30,10 @@ struct TableOptions {
 
 // The value a path selects in one segment, for a table: decoded where it is a leaf, as written
 // otherwise (see Element); a field without a repetition in the path has each of its repetitions
-// so read, joined by `join`. A path without occurrence names the segment's first occurrence.
+// so read, joined by `join`. `fields` are the segment's, as CutFields gives them.
 void AppendTableValue(std::string& out, const Message& message, const Segment& segment,
-                      const Path& path, std::string_view join);
+                      const std::vector<ByteRange>& fields, const Path& path,
+                      std::string_view join);
 
 // Writes messages as rows of a table, cells as UTF-8 text (see MessageTextEncoding).
 class MessageTable {
@@ -50,6 +52,9 @@ public:
 
 private:
     void FindSegments(const Message& message);
+    // The fields of a column's segment that the columns read, cut once per message.
+    const std::vector<ByteRange>& FieldsOf(const Message& message, const Segment& segment,
+                                           std::size_t column);
     void AppendRow(std::string& out, const Message& message, const Segment* eachSegment,
                    std::string_view file);
 
@@ -57,12 +62,23 @@ private:
     // Per message, reused: the segment each column reads and the occurrences of `each`.
     std::vector<Segment> columnSegments_;
     std::vector<bool> columnFound_;
-    std::vector<std::uint32_t> columnSeen_;
+    std::vector<std::string> segmentNames_;       // of the columns and `each`, once each
+    std::vector<std::size_t> columnName_;         // each column's segment in segmentNames_
+    std::vector<std::size_t> fieldsNeeded_;       // per segment name: the highest field read
+    std::vector<std::uint64_t> nameKeys_;         // per segment name: its bytes as a number
+    std::size_t eachName_ = SIZE_MAX;             // `each` in segmentNames_
+    std::vector<std::uint32_t> occurrencesSeen_;  // per segment name, in the message so far
     std::vector<Segment> eachSegments_;
+    struct Cut {
+        std::size_t offset = 0;  // the segment's, in the message
+        std::vector<ByteRange> fields;
+    };
+    std::vector<Cut> cuts_;  // the first cutsUsed_ are this message's
+    std::size_t cutsUsed_ = 0;
     std::string value_;
     std::vector<std::string> values_;
     std::string utf8_;
-    TextEncoding encoding_ = TextEncoding::Utf8;
+    std::optional<TextEncoding> encoding_;  // the message's, once a value needs it
 };
 
 }  // namespace segvane::core
