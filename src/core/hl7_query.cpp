@@ -107,7 +107,7 @@ void Query::WriteHeader(const Message* first, bool labelled, OutputBuffer& out) 
             names.push_back(std::move(name));
         }
     }
-    table_.AppendHeader(out.Text(), names, labelled);
+    table_.AppendHeader(out.Text(), names, labelled ? "file" : "");
     out.MaybeFlush();
 }
 

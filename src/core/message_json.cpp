@@ -12,10 +12,8 @@ namespace {
 
 class JsonWriter {
 public:
-    JsonWriter(std::string& out, const Message& message)
-        : out_(out),
-          delimiters_(message.GetDelimiters()),
-          encoding_(MessageTextEncoding(message.Bytes())) {}
+    JsonWriter(std::string& out, const Message& message, TextEncoding encoding)
+        : out_(out), delimiters_(message.GetDelimiters()), encoding_(encoding) {}
 
     void String(std::string_view bytes, bool decode) {
         decoded_.clear();
@@ -106,19 +104,23 @@ void AppendNumber(std::string& out, std::uint64_t number) {
 
 }  // namespace
 
-void AppendMessageJson(std::string& out, const Message& message, const MessagePlace& place) {
-    JsonWriter writer(out, message);
+void AppendMessageJson(std::string& out, const Message& message, const MessagePlace& place,
+                       std::optional<TextEncoding> encoding) {
+    JsonWriter writer(out, message, encoding ? *encoding : MessageTextEncoding(message.Bytes()));
     out += '{';
     if (!place.file.empty()) {
         out += "\"file\":";
         writer.String(place.file, false);
         out += ',';
     }
-    out += "\"message\":";
-    AppendNumber(out, place.number);
-    out += ",\"line\":";
-    AppendNumber(out, place.line);
-    out += ",\"segments\":[";
+    if (place.number != 0) {
+        out += "\"message\":";
+        AppendNumber(out, place.number);
+        out += ",\"line\":";
+        AppendNumber(out, place.line);
+        out += ',';
+    }
+    out += "\"segments\":[";
     bool first = true;
     message.ForEachSegment([&](const Segment& segment) {
         if (segment.text.empty()) return;

@@ -66,13 +66,14 @@ MessageTable::MessageTable(TableOptions options) : options_(std::move(options)) 
 }
 
 void MessageTable::AppendHeader(std::string& out, const std::vector<std::string>& names,
-                                bool withFile) const {
+                                std::string_view leading) const {
     const std::size_t rowStart = out.size();
-    if (withFile) AppendTableCell(out, "file", options_.format, true);
+    const bool withLeading = !leading.empty();
+    if (withLeading) AppendTableCell(out, leading, options_.format, true);
     for (std::size_t i = 0; i < options_.columns.size(); ++i) {
         const bool named = i < names.size() && !names[i].empty();
         AppendTableCell(out, named ? names[i] : FormatPath(options_.columns[i]), options_.format,
-                        i == 0 && !withFile);
+                        i == 0 && !withLeading);
     }
     EndTableRow(out, options_.format, rowStart);
 }
@@ -92,14 +93,14 @@ const std::vector<std::string>& MessageTable::MessageValues(const Message& messa
 }
 
 std::size_t MessageTable::AppendRows(std::string& out, const Message& message,
-                                     std::string_view file) {
+                                     std::string_view leading) {
     FindSegments(message);
-    encoding_.reset();
+    encoding_ = options_.encoding;
     if (options_.each.empty()) {
-        AppendRow(out, message, nullptr, file);
+        AppendRow(out, message, nullptr, leading);
         return 1;
     }
-    for (const Segment& segment : eachSegments_) AppendRow(out, message, &segment, file);
+    for (const Segment& segment : eachSegments_) AppendRow(out, message, &segment, leading);
     return eachSegments_.size();
 }
 
@@ -142,12 +143,12 @@ void MessageTable::FindSegments(const Message& message) {
 }
 
 void MessageTable::AppendRow(std::string& out, const Message& message, const Segment* eachSegment,
-                             std::string_view file) {
+                             std::string_view leading) {
     const std::size_t rowStart = out.size();
-    const bool withFile = !file.empty();
-    if (withFile) {
+    const bool withLeading = !leading.empty();
+    if (withLeading) {
         utf8_.clear();
-        AppendAsUtf8(utf8_, file, TextEncoding::Utf8);
+        AppendAsUtf8(utf8_, leading, TextEncoding::Utf8);
         AppendTableCell(out, utf8_, options_.format, true);
     }
     for (std::size_t i = 0; i < options_.columns.size(); ++i) {
@@ -169,7 +170,7 @@ void MessageTable::AppendRow(std::string& out, const Message& message, const Seg
             AppendAsUtf8(utf8_, value_, *encoding_);
             cell = utf8_;
         }
-        AppendTableCell(out, cell, options_.format, i == 0 && !withFile);
+        AppendTableCell(out, cell, options_.format, i == 0 && !withLeading);
     }
     EndTableRow(out, options_.format, rowStart);
 }

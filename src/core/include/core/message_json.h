@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/text_encoding.h"
 
 namespace segvane::core {
 
@@ -15,12 +18,14 @@ struct MessagePlace {
     std::uint64_t line = 0;    // its MSH line's number in the file
 };
 
-// Appends one line of JSON for the message:
+// Appends one line of JSON for the message (its text in `encoding`, or when none as
+// MessageTextEncoding tells):
 //   {"file":..., "message":N, "line":L, "segments":[{"name":"PID","fields":[...]}, ...]}
 // Each field is an array of repetitions, each repetition an array of components, each component
 // an array of subcomponents: strings, decoded, in UTF-8 (see MessageTextEncoding). fields[0] is
 // field 1; MSH-1 and MSH-2 are single strings at the bottom of that nesting, as written. Lines
 // that hold no segment (blank ones, framing bytes alone) are left out.
-void AppendMessageJson(std::string& out, const Message& message, const MessagePlace& place);
+void AppendMessageJson(std::string& out, const Message& message, const MessagePlace& place,
+                       std::optional<TextEncoding> encoding = std::nullopt);
 
 }  // namespace segvane::core

@@ -26,6 +26,9 @@ struct TableOptions {
     std::string each;
     std::string join = "~";  // between a field's repetitions
     TableFormat format = TableFormat::Csv;
+    // The encoding of every message (a file's, as the window knows it); none: each message's
+    // own, as MessageTextEncoding tells it.
+    std::optional<TextEncoding> encoding;
 };
 
 // The value a path selects in one segment, for a table: decoded where it is a leaf, as written
@@ -40,11 +43,14 @@ class MessageTable {
 public:
     explicit MessageTable(TableOptions options);
 
-    // The header row: a "file" column when `withFile`, then one cell per column: `names[i]` when
-    // given and not empty, else the path.
-    void AppendHeader(std::string& out, const std::vector<std::string>& names, bool withFile) const;
-    // Appends the message's rows, with a first cell `file` when it is not empty; gives their count.
-    std::size_t AppendRows(std::string& out, const Message& message, std::string_view file);
+    // The header row: a column named `leading` first when it is not empty (the file's name, the
+    // message's number...), then one cell per column: `names[i]` when given and not empty, else
+    // the path.
+    void AppendHeader(std::string& out, const std::vector<std::string>& names,
+                      std::string_view leading = {}) const;
+    // Appends the message's rows, with a first cell `leading` (UTF-8) when it is not empty; gives
+    // their count.
+    std::size_t AppendRows(std::string& out, const Message& message, std::string_view leading = {});
 
     // The message's value for each column, decoded and not converted, as a row without `each`
     // holds them; valid until the next call.
@@ -56,7 +62,7 @@ private:
     const std::vector<ByteRange>& FieldsOf(const Message& message, const Segment& segment,
                                            std::size_t column);
     void AppendRow(std::string& out, const Message& message, const Segment* eachSegment,
-                   std::string_view file);
+                   std::string_view leading);
 
     TableOptions options_;
     // Per message, reused: the segment each column reads and the occurrences of `each`.
