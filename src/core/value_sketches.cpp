@@ -50,6 +50,8 @@ std::uint64_t DistinctEstimate::Estimate() const {
 
 FrequentValues::FrequentValues(std::size_t capacity)
     : capacity_(std::max<std::size_t>(capacity, 1)) {
+    entries_.reserve(capacity_);
+    place_.reserve(capacity_);
     heap_.reserve(capacity_);
     where_.reserve(capacity_);
 }
@@ -57,28 +59,29 @@ FrequentValues::FrequentValues(std::size_t capacity)
 void FrequentValues::Add(std::string_view value, std::uint64_t count) {
     const auto found = where_.find(value);
     if (found != where_.end()) {
-        heap_[found->second].count += count;
-        SiftDown(found->second);
+        entries_[found->second].count += count;
+        SiftDown(place_[found->second]);
         return;
     }
-    if (heap_.size() < capacity_) {
-        // A new entry climbs to its place.
-        heap_.push_back({std::string(value), count, 0});
-        std::size_t at = heap_.size() - 1;
-        where_[heap_[at].value] = at;
-        while (at > 0 && heap_[(at - 1) / 2].count > heap_[at].count) {
-            Swap(at, (at - 1) / 2);
-            at = (at - 1) / 2;
-        }
+    if (entries_.size() < capacity_) {
+        const std::size_t entry = entries_.size();
+        entries_.push_back({std::string(value), count, 0});
+        place_.push_back(heap_.size());
+        heap_.push_back(entry);
+        where_.emplace(entries_.back().value, entry);
+        SiftUp(heap_.size() - 1);
         return;
     }
     // The least counted value gives its place; the newcomer inherits its count as the error.
-    Entry& least = heap_.front();
-    where_.erase(least.value);
+    // Its map node is reused for the newcomer.
+    const std::size_t entry = heap_.front();
+    Entry& least = entries_[entry];
+    auto node = where_.extract(least.value);
+    least.value.assign(value);
     least.error = least.count;
     least.count += count;
-    least.value = std::string(value);
-    where_[least.value] = 0;
+    node.key() = least.value;
+    where_.insert(std::move(node));
     SiftDown(0);
 }
 
@@ -86,9 +89,7 @@ void FrequentValues::SiftDown(std::size_t at) {
     for (;;) {
         std::size_t smallest = at;
         for (const std::size_t child : {2 * at + 1, 2 * at + 2}) {
-            if (child < heap_.size() && heap_[child].count < heap_[smallest].count) {
-                smallest = child;
-            }
+            if (child < heap_.size() && Less(child, smallest)) smallest = child;
         }
         if (smallest == at) return;
         Swap(at, smallest);
@@ -96,14 +97,21 @@ void FrequentValues::SiftDown(std::size_t at) {
     }
 }
 
+void FrequentValues::SiftUp(std::size_t at) {
+    while (at > 0 && Less(at, (at - 1) / 2)) {
+        Swap(at, (at - 1) / 2);
+        at = (at - 1) / 2;
+    }
+}
+
 void FrequentValues::Swap(std::size_t a, std::size_t b) {
     std::swap(heap_[a], heap_[b]);
-    where_[heap_[a].value] = a;
-    where_[heap_[b].value] = b;
+    place_[heap_[a]] = a;
+    place_[heap_[b]] = b;
 }
 
 std::vector<FrequentValues::Entry> FrequentValues::Top(std::size_t n) const {
-    std::vector<Entry> entries = heap_;
+    std::vector<Entry> entries = entries_;
     const auto first = [](const Entry& a, const Entry& b) {
         return a.count != b.count ? a.count > b.count : a.value < b.value;
     };

@@ -53,12 +53,19 @@ public:
     std::vector<Entry> Top(std::size_t n) const;
 
 private:
+    // Heap moves change only positions: no value is looked up on the way.
     void SiftDown(std::size_t at);
+    void SiftUp(std::size_t at);
     void Swap(std::size_t a, std::size_t b);
+    bool Less(std::size_t a, std::size_t b) const {
+        return entries_[heap_[a]].count < entries_[heap_[b]].count;
+    }
 
     std::size_t capacity_;
-    std::vector<Entry> heap_;       // a min-heap on count
-    StringMap<std::size_t> where_;  // value -> its place in heap_
+    std::vector<Entry> entries_;
+    std::vector<std::size_t> place_;  // per entry: its place in heap_
+    std::vector<std::size_t> heap_;   // entries, a min-heap on count
+    StringMap<std::size_t> where_;    // value -> its entry
 };
 
 }  // namespace segvane::core
