@@ -18,6 +18,7 @@ const char* const kQueryHelp =
        segvane-query [OPTION]... --count FILE...
        segvane-query [OPTION]... --csv|--tsv PATH... FILE...
        segvane-query [OPTION]... --json FILE...
+       segvane-query [OPTION]... --stats PATH... FILE...
        segvane-query --describe VERSION PATH|SEGMENT
        segvane-query --table VERSION TABLE [CODE]
 Prints, for every message in the HL7 v2 files, the value at PATH: one line per
@@ -96,7 +97,8 @@ Options:
                         sorted in each folder, symbolic links not followed
       --include GLOB    with -r, only the files whose name matches GLOB
                         (shell wildcards: '*.hl7'); can be repeated
-      --files-from FILE read also the files named in FILE, one a line (- for
+      --files-from FILE
+                        read also the files named in FILE, one a line (- for
                         standard input); folders among them as with -r
       --max-message SIZE
                         leave out, and report, each message longer than SIZE
@@ -114,6 +116,7 @@ Line numbers count every line of the file. With several files (or -r, or
 --files-from) every line starts with the file's name and a colon; --count
 prints one line per file; a table gets a first column "file", JSON a "file"
 member.
+
 FILE - reads standard input. A FILE whose name ends in .gz is read as a gzip
 archive (several members one after the other, as gzip -dc reads them); a
 truncated or damaged archive is an error after the messages read before it.
@@ -123,7 +126,8 @@ nearest lower one (2.8 uses 2.7.1).
 
 Exit status: 0 when something was printed (a row, for a table) or selected, 1
 when nothing matched (or the standard defines no such element, segment, table
-or code), 2 for bad usage or when a file could not be read.
+or code), 2 for bad usage, a file that could not be read to its end (an archive
+cut short), a message left out for --max-message, or running out of memory.
 )";
 
 namespace {
