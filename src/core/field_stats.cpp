@@ -19,7 +19,7 @@ void AppendNumber(std::string& out, std::uint64_t number) {
 // The values the frequent-values sketch keeps: many more than are shown, so that the shown
 // ones are rarely pushed out.
 std::size_t SketchCapacity(std::size_t top) {
-    return std::max<std::size_t>(10'000, 100 * top);
+    return std::max<std::size_t>(1'000, 100 * top);
 }
 
 }  // namespace

@@ -88,8 +88,9 @@ void FrequentValues::Add(std::string_view value, std::uint64_t count) {
 void FrequentValues::SiftDown(std::size_t at) {
     for (;;) {
         std::size_t smallest = at;
-        for (const std::size_t child : {2 * at + 1, 2 * at + 2}) {
-            if (child < heap_.size() && Less(child, smallest)) smallest = child;
+        const std::size_t first = kArity * at + 1;
+        for (std::size_t child = first; child < std::min(first + kArity, heap_.size()); ++child) {
+            if (Less(child, smallest)) smallest = child;
         }
         if (smallest == at) return;
         Swap(at, smallest);
@@ -98,9 +99,9 @@ void FrequentValues::SiftDown(std::size_t at) {
 }
 
 void FrequentValues::SiftUp(std::size_t at) {
-    while (at > 0 && Less(at, (at - 1) / 2)) {
-        Swap(at, (at - 1) / 2);
-        at = (at - 1) / 2;
+    while (at > 0 && Less(at, (at - 1) / kArity)) {
+        Swap(at, (at - 1) / kArity);
+        at = (at - 1) / kArity;
     }
 }
 

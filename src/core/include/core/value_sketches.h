@@ -53,7 +53,9 @@ public:
     std::vector<Entry> Top(std::size_t n) const;
 
 private:
-    // Heap moves change only positions: no value is looked up on the way.
+    // Heap moves change only positions: no value is looked up on the way. A replaced value's
+    // count is often equal to many others' and sifts far down: a wide heap keeps that short.
+    static constexpr std::size_t kArity = 4;
     void SiftDown(std::size_t at);
     void SiftUp(std::size_t at);
     void Swap(std::size_t a, std::size_t b);
@@ -64,7 +66,7 @@ private:
     std::size_t capacity_;
     std::vector<Entry> entries_;
     std::vector<std::size_t> place_;  // per entry: its place in heap_
-    std::vector<std::size_t> heap_;   // entries, a min-heap on count
+    std::vector<std::size_t> heap_;   // entries, a min-heap on count (kArity children each)
     StringMap<std::size_t> where_;    // value -> its entry
 };
 
