@@ -85,10 +85,13 @@ void AppendMessage(std::string& out, std::size_t n) {
     }
 }
 
-// The batch file, written once in pieces.
+// The batch file, written once in pieces; named after the process, so that runs at the same
+// time (other builds on the machine) do not remove each other's.
 const std::string& BatchPath() {
     static const std::string path = [] {
-        const std::string made = (fs::temp_directory_path() / "segvane-query-bench.hl7").string();
+        const std::string made = (fs::temp_directory_path() /
+                                  ("segvane-query-bench-" + std::to_string(getpid()) + ".hl7"))
+                                     .string();
         const std::size_t target = Quick() ? (8u << 20) : (std::size_t{1} << 30);
         std::FILE* file = std::fopen(made.c_str(), "wb");
         std::string piece = "FHS|^~\\&|LAB|NWG\r\nBHS|^~\\&|LAB|NWG\r\n";
