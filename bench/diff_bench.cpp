@@ -16,8 +16,8 @@
 #include <string>
 
 #include "bench_support.h"
-#include "hl7/diff_report.h"
-#include "hl7/hl7_query.h"
+#include "query/diff_report.h"
+#include "query/hl7_query.h"
 #include "hl7/message_pairing.h"
 
 namespace {

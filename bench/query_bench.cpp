@@ -18,7 +18,11 @@
 
 #include "bench_support.h"
 #include "hl7/hl7_message.h"
-#include "hl7/hl7_query.h"
+#include "query/hl7_query.h"
+
+#include <zlib.h>
+
+#include <chrono>
 
 namespace {
 
@@ -81,10 +85,13 @@ void AppendMessage(std::string& out, std::size_t n) {
     }
 }
 
-// The batch file, written once in pieces.
+// The batch file, written once in pieces; named after the process, so that runs at the same
+// time (other builds on the machine) do not remove each other's.
 const std::string& BatchPath() {
     static const std::string path = [] {
-        const std::string made = (fs::temp_directory_path() / "segvane-query-bench.hl7").string();
+        const std::string made = (fs::temp_directory_path() /
+                                  ("segvane-query-bench-" + std::to_string(getpid()) + ".hl7"))
+                                     .string();
         const std::size_t target = Quick() ? (8u << 20) : (std::size_t{1} << 30);
         std::FILE* file = std::fopen(made.c_str(), "wb");
         std::string piece = "FHS|^~\\&|LAB|NWG\r\nBHS|^~\\&|LAB|NWG\r\n";
@@ -169,6 +176,78 @@ void BM_QueryNumberedWhere(benchmark::State& state) {
     RunQuery(state, options);
 }
 
+// A table of five columns, as `--csv MSH-10 PID-3.1 PID-5.1 PID-7 OBX-5` writes it.
+void BM_QueryCsv(benchmark::State& state) {
+    QueryOptions options;
+    options.output = QueryOptions::Output::Table;
+    for (const char* path : {"MSH-10", "PID-3.1", "PID-5.1", "PID-7", "OBX-5"}) {
+        options.table.columns.push_back(ParsePath(path).path);
+    }
+    RunQuery(state, options);
+}
+
+// Field statistics of the same five paths, the report written at the end.
+void BM_QueryStats(benchmark::State& state) {
+    QueryOptions options;
+    options.output = QueryOptions::Output::Stats;
+    for (const char* path : {"MSH-10", "PID-3.1", "PID-5.1", "PID-7", "OBX-5"}) {
+        options.table.columns.push_back(ParsePath(path).path);
+    }
+    std::FILE* sink = std::fopen("/dev/null", "wb");
+    for (auto _ : state) {
+        Query query(options);
+        OutputBuffer out(sink);
+        std::FILE* file = std::fopen(BatchPath().c_str(), "rb");
+        const Query::StreamResult result = query.Run(file, "", out);
+        std::fclose(file);
+        query.Finish(out, false);
+        benchmark::DoNotOptimize(result.selected);
+    }
+    std::fclose(sink);
+    SetFileBytes(state);
+}
+
+// --- The program over a gzip archive of the batch ----------------------------------------------
+
+// The batch compressed as gzip does by default (level 6), written once.
+const std::string& ArchivePath() {
+    static const std::string path = [] {
+        const std::string made = BatchPath() + ".gz";
+        gzFile archive = gzopen(made.c_str(), "wb6");
+        std::FILE* batch = std::fopen(BatchPath().c_str(), "rb");
+        std::vector<char> chunk(kChunkBytes);
+        while (const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), batch)) {
+            gzwrite(archive, chunk.data(), static_cast<unsigned>(n));
+        }
+        std::fclose(batch);
+        gzclose(archive);
+        return made;
+    }();
+    return path;
+}
+
+// A shell command run whole, timed by the wall clock: the work is spread over two processes
+// or two threads.
+void RunCommand(benchmark::State& state, const std::string& command) {
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0) state.SkipWithError(command.c_str());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    SetFileBytes(state);
+}
+
+// The baseline: gzip -dc piped into segvane-query.
+void BM_GzipPipedIntoQuery(benchmark::State& state) {
+    RunCommand(state,
+               "gzip -dc '" + ArchivePath() + "' | " SEGVANE_QUERY_PROGRAM " PID-5.1 - >/dev/null");
+}
+
+void BM_QueryReadsGzip(benchmark::State& state) {
+    RunCommand(state, SEGVANE_QUERY_PROGRAM " PID-5.1 '" + ArchivePath() + "' >/dev/null");
+}
+
 void BM_QueryMessages(benchmark::State& state) {
     QueryOptions options;
     options.output = QueryOptions::Output::Messages;
@@ -231,6 +310,14 @@ int main(int argc, char** argv) {
     timed(benchmark::RegisterBenchmark("QueryPid51", BM_QueryPid51));
     timed(benchmark::RegisterBenchmark("QueryNumberedWhere", BM_QueryNumberedWhere));
     timed(benchmark::RegisterBenchmark("QueryMessages", BM_QueryMessages));
+    timed(benchmark::RegisterBenchmark("QueryCsv", BM_QueryCsv));
+    timed(benchmark::RegisterBenchmark("QueryStats", BM_QueryStats));
+    ArchivePath();
+    // The two ways of reading an archive, by the wall clock: each is at least two threads.
+    for (auto* archive : {benchmark::RegisterBenchmark("GzipPipedIntoQuery", BM_GzipPipedIntoQuery),
+                          benchmark::RegisterBenchmark("QueryReadsGzip", BM_QueryReadsGzip)}) {
+        archive->Unit(benchmark::kMillisecond)->UseManualTime();
+    }
     timed(benchmark::RegisterBenchmark("ScanForDelimiters", BM_ScanForDelimiters));
     timed(benchmark::RegisterBenchmark("StructureAtOffset", BM_StructureAtOffset));
 
@@ -246,7 +333,18 @@ int main(int argc, char** argv) {
     std::printf("  (target: QueryPid51 at most 2 times the baseline's)\n");
     std::printf("  StructureAtOffset / ScanForDelimiters: %.2f (target: at most 2)\n",
                 reporter.Ratio("StructureAtOffset", "ScanForDelimiters"));
+    std::printf("\nThroughput as a share of QueryPid51's (CPU time)\n");
+    std::printf("  QueryCsv: %.2f (target: at least 0.5)\n",
+                1 / reporter.Ratio("QueryCsv", "QueryPid51"));
+    std::printf("  QueryStats: %.2f (target: at least 0.33)\n",
+                1 / reporter.Ratio("QueryStats", "QueryPid51"));
+    const double piped = reporter.speeds["GzipPipedIntoQuery/manual_time"];
+    std::printf(
+        "Archive throughput, wall clock: QueryReadsGzip / GzipPipedIntoQuery: %.2f "
+        "(target: at least 0.8)\n",
+        piped > 0 ? reporter.speeds["QueryReadsGzip/manual_time"] / piped : 0.0);
     std::error_code ignored;
     fs::remove(BatchPath(), ignored);
+    fs::remove(ArchivePath(), ignored);
     return 0;
 }

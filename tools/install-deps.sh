@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-dejavu-core fonts-liberation
     clang libclang-rt-14-dev
-    libre2-dev
+    libre2-dev zlib1g-dev
     openssl python3-hl7
 )
 missing=()

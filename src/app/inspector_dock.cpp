@@ -12,8 +12,9 @@
 #include <QVBoxLayout>
 
 #include "definitions/hl7_definitions.h"
-#include "inspector_model.h"
+#include "query/message_json.h"
 #include "editor/message_editor.h"
+#include "inspector_model.h"
 #include "message_inspection.h"
 
 namespace core = segvane::core;
@@ -139,8 +140,17 @@ void InspectorDock::addCopyCommands(QMenu* menu, int node) {
         QGuiApplication::clipboard()->setText(
             inspection_->textOf(inspection_->message()->Value(element)));
     });
+    // The whole message, as segvane-query --json writes it.
+    QAction* json = menu->addAction(tr("Copy as &JSON"), this, [this] {
+        std::string text;
+        core::AppendMessageJson(text, *inspection_->message(), {},
+                                inspection_->editor()->view().Encoding());
+        text.pop_back();  // the line's end
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    });
     path->setEnabled(enabled);
     value->setEnabled(enabled);
+    json->setEnabled(inspection_->message() != nullptr);
 }
 
 void InspectorDock::showTreeMenu(const QPoint& pos) {

@@ -1,5 +1,6 @@
 #include "messages_dock.h"
 
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -38,6 +40,13 @@ MessagesDock::MessagesDock(QMainWindow* window, MessageEditor* editor)
       filter_(new QLineEdit),
       status_(new QLabel),
       stop_(new QPushButton(tr("Stop"))),
+      export_(new QPushButton(tr("E&xport..."))),
+      saveDialog_([](QWidget* parent) -> std::optional<QString> {
+          const QString path = QFileDialog::getSaveFileName(
+              parent, tr("Export Messages"), QString(), tr("CSV files (*.csv);;All files (*)"));
+          if (path.isEmpty()) return std::nullopt;
+          return path;
+      }),
       table_(new QTableView),
       work_(new QTimer(this)) {
     setObjectName(QStringLiteral("messagesDock"));
@@ -45,6 +54,8 @@ MessagesDock::MessagesDock(QMainWindow* window, MessageEditor* editor)
     filter_->setPlaceholderText(tr("MSH-9.1=ADT AND PID-8!=F"));
     status_->setObjectName(QStringLiteral("messagesStatus"));
     stop_->setObjectName(QStringLiteral("messagesStop"));
+    export_->setObjectName(QStringLiteral("messagesExport"));
+    export_->setToolTip(tr("Write the listed messages' columns to a CSV file"));
     table_->setObjectName(QStringLiteral("messagesTable"));
     table_->setModel(model_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -62,6 +73,7 @@ MessagesDock::MessagesDock(QMainWindow* window, MessageEditor* editor)
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(status_, 1);
     statusRow->addWidget(stop_);
+    statusRow->addWidget(export_);
     layout->addLayout(statusRow);
     layout->addWidget(table_);
     setWidget(panel);
@@ -74,6 +86,7 @@ MessagesDock::MessagesDock(QMainWindow* window, MessageEditor* editor)
     work_->setInterval(0);
     connect(work_, &QTimer::timeout, this, &MessagesDock::BuildSome);
     connect(stop_, &QPushButton::clicked, this, &MessagesDock::Stop);
+    connect(export_, &QPushButton::clicked, this, &MessagesDock::Export);
     connect(filter_, &QLineEdit::returnPressed, this, &MessagesDock::Restart);
     connect(table_, &QAbstractItemView::activated, this, &MessagesDock::ShowRow);
     connect(table_, &QAbstractItemView::clicked, this, &MessagesDock::ShowRow);
@@ -129,6 +142,23 @@ void MessagesDock::Stop() {
     const core::Offset lines = std::max<core::Offset>(1, editor_->view().LineCount());
     status_->setText(tr("Stopped at %1%: %n message(s) listed", nullptr, model_->rowCount())
                          .arg(model_->LinesLookedAt() * 100 / lines));
+}
+
+void MessagesDock::Export() {
+    const std::optional<QString> path = saveDialog_(this);
+    if (!path) return;
+    QSaveFile file(*path);
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         model_->WriteCsv([&file](std::string_view bytes) {
+                             return file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                                    static_cast<qint64>(bytes.size());
+                         }) &&
+                         file.commit();
+    if (!written) {
+        status_->setText(tr("Cannot export to %1: %2").arg(*path, file.errorString()));
+        return;
+    }
+    status_->setText(tr("%n message(s) exported to %1", nullptr, model_->rowCount()).arg(*path));
 }
 
 void MessagesDock::ShowRow(const QModelIndex& index) {

@@ -2,6 +2,8 @@
 
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -19,11 +21,15 @@ class MessageEditor;
 // filter of segvane-query --where conditions joined by " AND ". Choosing a row moves the caret
 // to its message; the current row follows the caret. Hidden at start; the list is built only
 // while it is shown, a run of lines at a time between events, with a Stop button while it runs
-// and progress after 300 ms.
+// and progress after 300 ms. Export... writes the listed rows to a CSV file.
 class MessagesDock : public QDockWidget {
     Q_OBJECT
 public:
     MessagesDock(QMainWindow* window, segvane::editor::MessageEditor* editor);
+
+    // Asks where to export to; none when the user cancels. A file dialog unless replaced.
+    using SaveDialog = std::function<std::optional<QString>(QWidget* parent)>;
+    void setSaveDialog(SaveDialog dialog) { saveDialog_ = std::move(dialog); }
 
 private:
     void Restart();
@@ -31,12 +37,15 @@ private:
     void FollowCaret();
     void ShowRow(const QModelIndex& index);
     void Stop();
+    void Export();
 
     segvane::editor::MessageEditor* editor_;
     MessagesModel* model_;
     QLineEdit* filter_;
     QLabel* status_;
     QPushButton* stop_;
+    QPushButton* export_;
+    SaveDialog saveDialog_;
     QTableView* table_;
     QTimer* work_;
     QElapsedTimer started_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hl7/hl7_message.h"
+#include "query/message_table.h"
 #include "text/text_encoding.h"
 #include "views/view_messages.h"
 #include "grouped_number.h"
@@ -83,6 +84,26 @@ int MessagesModel::RowAt(core::Offset x) const {
     const auto it = std::lower_bound(rows_.begin(), rows_.end(), *start,
                                      [](const Row& row, core::Offset s) { return row.start < s; });
     return it != rows_.end() && it->start == *start ? static_cast<int>(it - rows_.begin()) : -1;
+}
+
+bool MessagesModel::WriteCsv(const std::function<bool(std::string_view)>& write) const {
+    constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+    core::TableOptions options;
+    for (std::size_t column = 1; column < std::size(kColumns); ++column) {
+        options.columns.push_back(core::ParsePath(kColumns[column]).path);
+    }
+    options.encoding = view_.Encoding();
+    core::MessageTable table(std::move(options));
+    std::string text;
+    table.AppendHeader(text, {}, kColumns[0]);
+    for (const Row& row : rows_) {
+        table.AppendRows(text, core::Message(MessageBytes(row.start)), std::to_string(row.number));
+        if (text.size() >= kBlockBytes) {
+            if (!write(text)) return false;
+            text.clear();
+        }
+    }
+    return write(text);
 }
 
 int MessagesModel::rowCount(const QModelIndex& parent) const {

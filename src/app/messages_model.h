@@ -2,10 +2,12 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
-#include "hl7/hl7_query.h"
+#include "query/hl7_query.h"
 #include "text/types.h"
 
 namespace segvane::core {
@@ -37,6 +39,11 @@ public:
     // an offset (-1 when not listed).
     segvane::core::Offset StartOfRow(int row) const;
     int RowAt(segvane::core::Offset x) const;
+
+    // The listed rows as segvane-query --csv writes a table: a header row, then per row its
+    // number and the columns shown, values in UTF-8 from the file's encoding; handed to `write`
+    // in blocks. False as soon as `write` is.
+    bool WriteCsv(const std::function<bool(std::string_view)>& write) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

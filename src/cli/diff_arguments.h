@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "hl7/diff_report.h"
+#include "query/diff_report.h"
 #include "hl7/hl7_path.h"
 #include "hl7/message_diff.h"
 

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "hl7/hl7_query.h"
+#include "query/hl7_query.h"
+#include "input_files.h"
 
 namespace segvane::cli {
 
@@ -13,7 +14,8 @@ struct QueryArguments {
     enum class Mode { Query, Describe, Table };
     Mode mode = Mode::Query;
     core::QueryOptions options;
-    std::vector<std::string> files;       // "-" is standard input
+    std::vector<std::string> files;       // the FILE operands; "-" is standard input
+    InputSources sources;                 // -r, --include, --files-from
     std::vector<std::string> definition;  // Describe: VERSION PATH; Table: VERSION TABLE [CODE]
     bool help = false;
     std::string error;  // a usage error, empty when the line was understood

@@ -5,8 +5,8 @@
 #include <system_error>
 #include <vector>
 
-#include "hl7/diff_report.h"
-#include "hl7/hl7_query.h"
+#include "query/diff_report.h"
+#include "query/hl7_query.h"
 #include "hl7/message_pairing.h"
 #include "hl7/message_reader.h"
 #include "form/version_info.h"

@@ -1,13 +1,15 @@
 // segvane-query: prints values, messages or counts selected by HL7 paths from message files.
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "archives/gzip_stream.h"
 #include "definitions/hl7_describe.h"
-#include "hl7/hl7_query.h"
+#include "query/hl7_query.h"
 #include "hl7/message_reader.h"
 #include "query_arguments.h"
 
@@ -17,6 +19,58 @@ constexpr const char* kProgram = "segvane-query";
 
 void Complain(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+}
+
+// Runs the query over the files; gives the exit status.
+int RunQuery(const segvane::cli::QueryArguments& arguments) {
+    using namespace segvane;
+    using cli::InputFiles, cli::ListInputFiles;
+    core::OutputBuffer out(stdout);
+    core::Query query(arguments.options);
+    // Values and tables match by what they write; the rest by the messages selected.
+    const bool values = arguments.options.output == core::QueryOptions::Output::Values ||
+                        arguments.options.output == core::QueryOptions::Output::Table;
+    const InputFiles inputs = ListInputFiles(arguments.files, arguments.sources);
+    const bool labelled =
+        inputs.files.size() > 1 || arguments.sources.recursive || arguments.sources.hasFilesFrom;
+    bool failed = !inputs.errors.empty(), matched = false;
+    for (const std::string& error : inputs.errors) Complain(error);
+    for (const std::string& file : inputs.files) {
+        const bool standardInput = file == "-";
+        const std::string name = standardInput ? "(standard input)" : file;
+        std::string error;
+        std::FILE* stream = standardInput ? stdin : core::OpenForReading(file, error);
+        if (stream != nullptr) {
+            const bool gzip = archives::IsGzipName(file);
+            const core::Query::StreamResult result = query.Run(
+                [&](core::MessageReader& reader) {
+                    return gzip ? archives::ReadGzipStream(stream, reader)
+                                : core::ReadStream(stream, reader);
+                },
+                labelled ? name : std::string(), out);
+            if (!standardInput) std::fclose(stream);
+            error = result.error;
+            for (const core::SkippedMessage& skipped : result.skipped) {
+                out.Flush();
+                Complain(name + ": message " + std::to_string(skipped.number) + " (line " +
+                         std::to_string(skipped.firstLine) + ") is longer than --max-message (" +
+                         std::to_string(arguments.options.maxMessageBytes) + " bytes): skipped");
+                failed = true;
+            }
+            matched = matched || (values ? result.lines > 0 : result.selected > 0);
+        }
+        if (!error.empty()) {
+            out.Flush();  // what was read before the fault comes first
+            Complain(name + ": " + error);
+            failed = true;
+        }
+    }
+    query.Finish(out, labelled);
+    if (!out.Flush()) {
+        Complain("cannot write the output: " + std::generic_category().message(out.Error()));
+        return 2;
+    }
+    return failed ? 2 : matched ? 0 : 1;
 }
 
 }  // namespace
@@ -49,32 +103,11 @@ int main(int argc, char** argv) {
         return described.usage ? 2 : described.lines.empty() ? 1 : 0;
     }
 
-    core::OutputBuffer out(stdout);
-    core::Query query(arguments.options);
-    const bool values = arguments.options.output == core::QueryOptions::Output::Values;
-    const bool labelled = arguments.files.size() > 1;
-    bool failed = false, matched = false;
-    for (const std::string& file : arguments.files) {
-        const bool standardInput = file == "-";
-        const std::string name = standardInput ? "(standard input)" : file;
-        std::string error;
-        std::FILE* stream = standardInput ? stdin : core::OpenForReading(file, error);
-        if (stream != nullptr) {
-            const core::Query::StreamResult result =
-                query.Run(stream, labelled ? name : std::string(), out);
-            if (!standardInput) std::fclose(stream);
-            error = result.error;
-            matched = matched || (values ? result.lines > 0 : result.selected > 0);
-        }
-        if (!error.empty()) {
-            out.Flush();  // what was read before the fault comes first
-            Complain(name + ": " + error);
-            failed = true;
-        }
-    }
-    if (!out.Flush()) {
-        Complain("cannot write the output: " + std::generic_category().message(out.Error()));
+    try {
+        return RunQuery(arguments);
+    } catch (const std::bad_alloc&) {
+        // What was written so far stands; the rest could not be read.
+        Complain("out of memory (--max-message leaves out messages larger than a size)");
         return 2;
     }
-    return failed ? 2 : matched ? 0 : 1;
 }

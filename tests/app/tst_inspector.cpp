@@ -269,6 +269,28 @@ private slots:
         QApplication::sendEvent(f.tree()->viewport(), &event);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("111^^^H^MR"));
     }
+
+    // The tree's menu copies the whole message as segvane-query --json writes it: its own
+    // delimiters, escapes decoded, framing lines left out.
+    void copyTheMessageAsJson() {
+        Fixture f(kCustom);
+        f.ClickAt("x!F");
+        QTRY_VERIFY(f.model()->rowCount() > 0);
+        const QPoint at = f.tree()->visualRect(f.model()->index(0, 0)).center();
+        QTimer::singleShot(0, [] {
+            QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_J);
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                                f.tree()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(f.tree()->viewport(), &event);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("{\"segments\":["
+                                "{\"name\":\"MSH\",\"fields\":[[[[\"*\"]]],[[[\"%$!@\"]]],"
+                                "[[[\"SND\"]]],[[[\"FAC\"]]]]},"
+                                "{\"name\":\"PID\",\"fields\":[[[[\"1\"]]],[[[\"\"]]],"
+                                "[[[\"A\"],[\"B\"]],[[\"C\"]]],[[[\"x*y\"]]]]}]}"));
+    }
 };
 
 QTEST_MAIN(InspectorTest)

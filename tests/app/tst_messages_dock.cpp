@@ -4,11 +4,13 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "form_test_support.h"
+#include "messages_dock.h"
 #include "segvane_application.h"
 
 using namespace segvane::test;
@@ -134,6 +136,49 @@ private slots:
         QCOMPARE(Row(table, 0).first(), QStringLiteral("1"));
         form->Memo1()->setEncoding(core::TextEncoding::Windows1252);
         QCOMPARE(Row(table, 0).last(), QString::fromUtf8("Schr\u00C3\u00B6der^Zo\u00C3\u00AB"));
+    }
+
+    // Export writes the listed rows, filter and all, as CSV: the columns shown, values quoted
+    // where they need it, in UTF-8.
+    void exportsTheListedRowsAsCsv() {
+        const QByteArray batch =
+            "MSH|^~\\&|A|B|||20240101||ADT^A01|M1|P|2.5\rPID|1||1||Doe, Jr^John\r"
+            "MSH|^~\\&|A|B|||20240102||ORU^R01|M2|P|2.5\rPID|1||2||Roe^Jane\r"
+            "MSH|^~\\&|A|B|||20240103||ADT^A08|M3|P|2.5\rPID|1||3||Schr\xC3\xB6"
+            "der^\"Zo\xC3\xAB\"\r";
+        auto form = StartForm({WriteFixture(dir_, "export.hl7", batch)});
+        ChooseMenuItem(*form, Qt::Key_V, Qt::Key_M);
+        auto* table = Find<QTableView>(*form, "messagesTable");
+        QTRY_COMPARE(table->model()->rowCount(), 3);
+        auto* filter = Find<QLineEdit>(*form, "messagesFilter");
+        QTest::mouseClick(filter, Qt::LeftButton);
+        QTest::keyClicks(filter, QStringLiteral("MSH-9.1=ADT"));
+        QTest::keyClick(filter, Qt::Key_Return);
+        QTRY_COMPARE(table->model()->rowCount(), 2);
+
+        auto* dock = Find<MessagesDock>(*form, "messagesDock");
+        auto* exportButton = Find<QPushButton>(*form, "messagesExport");
+        const QString path = dir_.filePath(QStringLiteral("rows.csv"));
+        std::optional<QString> answer = path;
+        dock->setSaveDialog([&answer](QWidget*) { return answer; });
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        QCOMPARE(ReadBytes(path), QByteArray("#,MSH-7,MSH-9,MSH-10,PID-5\r\n"
+                                             "1,20240101,ADT^A01,M1,\"Doe, Jr^John\"\r\n"
+                                             "3,20240103,ADT^A08,M3,"
+                                             "\"Schr\xC3\xB6"
+                                             "der^\"\"Zo\xC3\xAB\"\"\"\r\n"));
+        QCOMPARE(Text(*form, "messagesStatus"),
+                 QStringLiteral("2 message(s) exported to %1").arg(path));
+
+        // Cancelled: nothing written; a file that cannot be written: said so.
+        QFile::remove(path);
+        answer.reset();
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        QVERIFY(!QFile::exists(path));
+        answer = dir_.filePath(QStringLiteral("missing/rows.csv"));
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        QVERIFY2(Text(*form, "messagesStatus").startsWith(QStringLiteral("Cannot export to ")),
+                 qPrintable(Text(*form, "messagesStatus")));
     }
 
     // Listing a big batch shows the first rows before it is done, and Stop ends it there.

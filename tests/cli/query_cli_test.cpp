@@ -1,6 +1,9 @@
 // segvane-query as a user runs it: fixture files in a folder of their own, the program started
 // by the shell, its output, error output and exit status checked.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -35,9 +38,81 @@ const std::string kBMessage = kB.substr(kB.find('\x0B'), kB.find("BTS") - kB.fin
 // Custom delimiters, LF only, no PID.
 const std::string kC = "MSH*%$!@*S*F*R*F*2024**ADT%A01*C1*P*2.5\nEVN*A01\n";
 
+// Decoded values that hold line breaks and other control bytes; one of them longer than the
+// pieces a huge value is decoded in.
+const std::string kLongValue(70000, 'a');
+const std::string kD =
+    "MSH|^~\\&|S|F|R|F|2024||ADT^A01|D1|P|2.5\r"
+    "PID|1||9||SMITH\\X0A\\1:2:FORGED^ANN\\X0D0A\\X||19700101|F\r"
+    "OBX|1|TX|||" +
+    kLongValue +
+    "\\X0A\\b\r"
+    "NTE|1||tab\\X09\\x\x7F\r";
+
+// UTF-8 text with quotes, commas, escapes of delimiters and of control bytes; a second message
+// without PID and OBX.
+const std::string kE =
+    "MSH|^~\\&|S|F|R|F|2024||ORU^R01|E1|P|2.5\r"
+    "PID|1||7~8||\"Quote\", Comma^Zo\xC3\xAB\\T\\Anne||19700101|F\r"
+    "OBX|1|TX|||a\\E\\b\\F\\c\\X09\\d\\X0D0A\\e\r"
+    "OBX|2|TX|||second\r"
+    "MSH|^~\\&|S|F|R|F|2024||ORU^R01|E2|P|2.5\r"
+    "EVN|A01\r";
+
+// Windows-1252 (a byte that is no UTF-8).
+const std::string kW = "MSH|^~\\&|S|F|R|F|2024||ADT^A01|W1|P|2.5\rPID|1||1||M\xDCLLER^J\xFCRGEN\r";
+
+// The bytes as one gzip member.
+std::string Gzip(const std::string& bytes) {
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, bytes.size()) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// The fixture files, in a folder of this process's own, removed at the end.
+class Fixtures : public test::FixtureFolder {
+public:
+    Fixtures()
+        : FixtureFolder("segvane-query-test-", {{"a.hl7", kA},
+                                                {"b.hl7", kB},
+                                                {"c.hl7", kC},
+                                                {"d.hl7", kD},
+                                                {"e.hl7", kE},
+                                                {"w.hl7", kW}}) {
+        const fs::path& folder_ = Path();
+        // Archives: whole, two members, without the trailer, with damaged data.
+        const std::string a = Gzip(kA);
+        std::string damaged = a;
+        damaged[3] = '\xE0';  // header flags no gzip has
+        const std::pair<const char*, std::string> archives[] = {
+            {"a.hl7.gz", a},
+            {"ac.hl7.gz", a + Gzip(kC)},
+            {"cut.hl7.gz", a.substr(0, a.size() - 8)},
+            {"damaged.hl7.gz", damaged},
+        };
+        for (const auto& [name, bytes] : archives) {
+            std::ofstream(folder_ / name, std::ios::binary) << bytes;
+        }
+        // A folder to walk: files in two levels, a file that --include leaves out, a link.
+        fs::create_directories(folder_ / "tree" / "sub");
+        std::ofstream(folder_ / "tree" / "b.hl7", std::ios::binary) << kB;
+        std::ofstream(folder_ / "tree" / "notes.txt", std::ios::binary) << "no messages\n";
+        std::ofstream(folder_ / "tree" / "sub" / "a.hl7.gz", std::ios::binary) << a;
+        fs::create_symlink("../c.hl7", folder_ / "tree" / "link.hl7");
+        std::ofstream(folder_ / "list.txt", std::ios::binary) << "a.hl7\r\n\nc.hl7\ntree/sub\n";
+    }
+};
+
 const fs::path& Folder() {
-    static const test::FixtureFolder fixtures("segvane-query-test-",
-                                              {{"a.hl7", kA}, {"b.hl7", kB}, {"c.hl7", kC}});
+    static const Fixtures fixtures;
     return fixtures.Path();
 }
 
@@ -69,6 +144,231 @@ TEST(QueryProgram, PrintsTheValueAtAPathForEveryOccurrence) {
         {{"BHS-1", "b.hl7"}, 1, ""},
         {{"ZZZ-1", "a.hl7"}, 1, ""},
         {{"PID-5.1", "c.hl7"}, 1, ""},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST(QueryProgram, KeepsEveryDecodedValueOnOneLine) {
+    const Case cases[] = {
+        {{"-n", "PID-5.1", "d.hl7"}, 0, "1:2:SMITH\\X0A\\1:2:FORGED\n"},
+        {{"PID-5.2", "d.hl7"}, 0, "ANN\\X0D\\\\X0A\\X\n"},
+        {{"NTE-3", "d.hl7"}, 0, "tab\\X09\\x\\X7F\\\n"},
+        {{"OBX-5", "d.hl7"}, 0, kLongValue + "\\X0A\\b\n"},
+        // As written: a field of several components, and --raw.
+        {{"PID-5", "d.hl7"}, 0, "SMITH\\X0A\\1:2:FORGED^ANN\\X0D0A\\X\n"},
+        {{"--raw", "PID-5.1", "d.hl7"}, 0, "SMITH\\X0A\\1:2:FORGED\n"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST(QueryProgram, WritesTables) {
+    const Case cases[] = {
+        // RFC 4180 quoting; decoded values, control bytes and all; an empty row as "".
+        {{"--csv", "MSH-10", "PID-5.1", "OBX-5", "e.hl7"},
+         0,
+         "MSH-10,PID-5.1,OBX-5\r\n"
+         "E1,\"\"\"Quote\"\", Comma\",\"a\\b|c\td\r\ne\"\r\n"
+         "E2,,\r\n"},
+        {{"--csv", "OBX[2]-5", "a.hl7"}, 0, "OBX[2]-5\r\nsecond\r\n\"\"\r\n"},
+        {{"--tsv", "MSH-10", "PID-5.1", "OBX-5", "e.hl7"},
+         0,
+         "MSH-10\tPID-5.1\tOBX-5\n"
+         "E1\t\"Quote\", Comma\ta\\\\b|c\\td\\r\\ne\n"
+         "E2\t\t\n"},
+        // Repetitions joined; a component from the first repetition, as the line output reads it.
+        {{"--csv", "PID-3", "PID-3.1", "PID-3[2]", "a.hl7"},
+         0,
+         "PID-3,PID-3.1,PID-3[2]\r\n111~222,111,222\r\n333,333,\r\n"},
+        {{"--csv", "--join", "; ", "PID-3", "a.hl7"}, 0, "PID-3\r\n111; 222\r\n333\r\n"},
+        // One row per OBX; a message without OBX has none.
+        {{"--csv", "--each", "obx", "MSH-10", "OBX-1", "OBX-5", "PID-5.1", "OBX[1]-1", "a.hl7"},
+         0,
+         "MSH-10,OBX-1,OBX-5,PID-5.1,OBX[1]-1\r\nA1,1,x^y,DOE,1\r\nA1,2,second,DOE,1\r\n"},
+        {{"--csv", "--each", "ZZZ", "MSH-10", "a.hl7"}, 1, "MSH-10\r\n"},
+        // Windows-1252 converted to UTF-8; UTF-8 kept.
+        {{"--csv", "PID-5.1", "PID-5.2", "w.hl7"},
+         0,
+         "PID-5.1,PID-5.2\r\nM\xC3\x9CLLER,J\xC3\xBCRGEN\r\n"},
+        {{"--csv", "PID-5.2", "e.hl7"}, 0, "PID-5.2\r\nZo\xC3\xAB&Anne\r\n\"\"\r\n"},
+        // Several files: a file column. --where as for the line output; the header stays.
+        {{"--csv", "MSH-10", "a.hl7", "c.hl7"},
+         0,
+         "file,MSH-10\r\na.hl7,A1\r\na.hl7,A2\r\nc.hl7,C1\r\n"},
+        {{"--tsv", "--where", "PID-8=F", "MSH-10", "a.hl7"}, 0, "MSH-10\nA2\n"},
+        {{"--csv", "--where", "MSH-10=Z", "MSH-10", "a.hl7"}, 1, "MSH-10\r\n"},
+        // The standard's names in the first message's version.
+        {{"--csv", "--names", "PID-5.1", "PID-8", "MSH-10", "a.hl7"},
+         0,
+         "PID-5.1 Family Name,PID-8 Administrative Sex,MSH-10 Message Control ID\r\n"
+         "DOE,M,A1\r\nROE,F,A2\r\n"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST(QueryProgram, WritesMessagesAsJsonLines) {
+    const Case cases[] = {
+        {{"--json", "c.hl7"},
+         0,
+         "{\"message\":1,\"line\":1,\"segments\":["
+         "{\"name\":\"MSH\",\"fields\":[[[[\"*\"]]],[[[\"%$!@\"]]],[[[\"S\"]]],[[[\"F\"]]],"
+         "[[[\"R\"]]],[[[\"F\"]]],[[[\"2024\"]]],[[[\"\"]]],[[[\"ADT\"],[\"A01\"]]],"
+         "[[[\"C1\"]]],[[[\"P\"]]],[[[\"2.5\"]]]]},"
+         "{\"name\":\"EVN\",\"fields\":[[[[\"A01\"]]]]}]}\n"},
+        // Escaping, decoding, UTF-8 from Windows-1252; repetitions, components, subcomponents.
+        {{"--json", "--where", "MSH-10=E1", "e.hl7"},
+         0,
+         "{\"message\":1,\"line\":1,\"segments\":["
+         "{\"name\":\"MSH\",\"fields\":[[[[\"|\"]]],[[[\"^~\\\\&\"]]],[[[\"S\"]]],[[[\"F\"]]],"
+         "[[[\"R\"]]],[[[\"F\"]]],[[[\"2024\"]]],[[[\"\"]]],[[[\"ORU\"],[\"R01\"]]],"
+         "[[[\"E1\"]]],[[[\"P\"]]],[[[\"2.5\"]]]]},"
+         "{\"name\":\"PID\",\"fields\":[[[[\"1\"]]],[[[\"\"]]],[[[\"7\"]],[[\"8\"]]],[[[\"\"]]],"
+         "[[[\"\\\"Quote\\\", Comma\"],[\"Zo\xC3\xAB&Anne\"]]],[[[\"\"]]],[[[\"19700101\"]]],"
+         "[[[\"F\"]]]]},"
+         "{\"name\":\"OBX\",\"fields\":[[[[\"1\"]]],[[[\"TX\"]]],[[[\"\"]]],[[[\"\"]]],"
+         "[[[\"a\\\\b|c\\td\\r\\ne\"]]]]},"
+         "{\"name\":\"OBX\",\"fields\":[[[[\"2\"]]],[[[\"TX\"]]],[[[\"\"]]],[[[\"\"]]],"
+         "[[[\"second\"]]]]}]}\n"},
+        {{"--json", "w.hl7", "b.hl7"},
+         0,
+         "{\"file\":\"w.hl7\",\"message\":1,\"line\":1,\"segments\":["
+         "{\"name\":\"MSH\",\"fields\":[[[[\"|\"]]],[[[\"^~\\\\&\"]]],[[[\"S\"]]],[[[\"F\"]]],"
+         "[[[\"R\"]]],[[[\"F\"]]],[[[\"2024\"]]],[[[\"\"]]],[[[\"ADT\"],[\"A01\"]]],"
+         "[[[\"W1\"]]],[[[\"P\"]]],[[[\"2.5\"]]]]},"
+         "{\"name\":\"PID\",\"fields\":[[[[\"1\"]]],[[[\"\"]]],[[[\"1\"]]],[[[\"\"]]],"
+         "[[[\"M\xC3\x9CLLER\"],[\"J\xC3\xBCRGEN\"]]]]}]}\n"
+         "{\"file\":\"b.hl7\",\"message\":1,\"line\":3,\"segments\":["
+         "{\"name\":\"MSH\",\"fields\":[[[[\"|\"]]],[[[\"^~\\\\&\"]]],[[[\"S\"]]],[[[\"F\"]]],"
+         "[[[\"R\"]]],[[[\"F\"]]],[[[\"20240101\"]]],[[[\"\"]]],[[[\"ORU\"],[\"R01\"]]],"
+         "[[[\"B1\"]]],[[[\"P\"]]],[[[\"2.5\"]]]]},"
+         "{\"name\":\"PID\",\"fields\":[[[[\"1\"]]],[[[\"\"]]],[[[\"444\"]]],[[[\"\"]]],"
+         "[[[\"POE\"],[\"ANN\"]]],[[[\"\"]]],[[[\"19900101\"]]],[[[\"F\"]]]]}]}\n"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+// Python's csv and json modules read the tables and the JSON back to the values the line output
+// prints.
+TEST(QueryProgram, TablesReadBackAsTheLineOutputsValues) {
+    for (const char* file : {"a.hl7", "d.hl7", "e.hl7"}) {
+        SCOPED_TRACE(file);
+        const std::string command = std::string("/usr/bin/python3 ") + SEGVANE_TABLE_READBACK +
+                                    " " + SEGVANE_QUERY_PROGRAM + " " +
+                                    test::ShellQuoted((Folder() / file).string()) +
+                                    " MSH-10 PID-3 PID-5.1 PID-5.2 OBX-1 OBX-5 OBX-5.1 NTE-3 "
+                                    "PID-99.1 >" +
+                                    test::ShellQuoted((Folder() / "readback.txt").string()) + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << test::ReadWholeFile(Folder() / "readback.txt");
+    }
+}
+
+TEST(QueryProgram, LeavesOutMessagesPastTheMostAndSaysSo) {
+    const Case cases[] = {
+        {{"--max-message", "60", "MSH-10", "a.hl7", "c.hl7"},
+         2,
+         "c.hl7:C1\n",
+         "segvane-query: a.hl7: message 1 (line 1) is longer than --max-message (60 bytes): "
+         "skipped\nsegvane-query: a.hl7: message 2 (line 5)"},
+        {{"--max-message=1k", "--count", "a.hl7"}, 0, "2\n"},
+        {{"--max-message", "0", "--count", "a.hl7"}, 2, "", "--max-message needs a size"},
+        {{"--max-message", "1X", "--count", "a.hl7"}, 2, "", "--max-message needs a size"},
+        {{"--max-message", "99999999999G", "--count", "a.hl7"}, 2, "", "needs a size"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SEGVANE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SEGVANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Under a 200 MB address-space limit: a 300 MB line outside any message is read in bounded
+// memory, and a 400 MB message the limit cannot hold ends with a message and status 2, not an
+// abort. (The address sanitizer reserves more address space than the limit.)
+TEST(QueryProgram, BoundedMemoryAndOutOfMemoryAsAnError) {
+#ifdef SEGVANE_ADDRESS_SANITIZER
+    GTEST_SKIP() << "address-space limits do not apply under the address sanitizer";
+#else
+    const std::string limit = "ulimit -v 200000; ";
+    const std::string program = std::string(SEGVANE_QUERY_PROGRAM);
+    const std::string out = test::ShellQuoted((Folder() / "limited.txt").string());
+    const auto run = [&](const std::string& pipeline) {
+        const int raw = std::system(("(" + limit + pipeline + ") >" + out + " 2>&1").c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    EXPECT_EQ(run("head -c 300M /dev/zero | " + program + " --count -"), 1);
+    EXPECT_EQ(test::ReadWholeFile(Folder() / "limited.txt"), "0\n");
+    EXPECT_EQ(run("{ printf 'MSH|^~\\\\&|A\\rOBX|'; head -c 400M /dev/zero | tr '\\0' a; } | " +
+                  program + " --max-message 2G OBX-1 -"),
+              2);
+    EXPECT_EQ(test::ReadWholeFile(Folder() / "limited.txt"),
+              "segvane-query: out of memory (--max-message leaves out messages larger than a "
+              "size)\n");
+#endif
+}
+
+TEST(QueryProgram, SummarisesFieldsOverAllFiles) {
+    const Case cases[] = {
+        {{"--stats", "--top", "2", "PID-8", "PID-3", "OBX-5", "a.hl7", "b.hl7", "c.hl7"},
+         0,
+         "PID-8\tmessages\t4\nPID-8\twith value\t3\nPID-8\tdistinct\t2\n"
+         "PID-8\tshortest\t1\tM\nPID-8\tlongest\t1\tM\n"
+         "PID-8\ttop\t2\tF\nPID-8\ttop\t1\tM\n"
+         "PID-3\tmessages\t4\nPID-3\twith value\t3\nPID-3\tdistinct\t3\n"
+         "PID-3\tshortest\t3\t333\nPID-3\tlongest\t7\t111~222\n"
+         "PID-3\ttop\t1\t111~222\nPID-3\ttop\t1\t333\n"
+         "OBX-5\tmessages\t4\nOBX-5\twith value\t1\nOBX-5\tdistinct\t1\n"
+         "OBX-5\tshortest\t3\tx^y\nOBX-5\tlongest\t3\tx^y\nOBX-5\ttop\t1\tx^y\n"},
+        // Decoded control bytes stay on their line.
+        {{"--stats", "--where", "MSH-10=D1", "PID-5.1", "d.hl7"},
+         0,
+         "PID-5.1\tmessages\t1\nPID-5.1\twith value\t1\nPID-5.1\tdistinct\t1\n"
+         "PID-5.1\tshortest\t16\tSMITH\\X0A\\1:2:FORGED\n"
+         "PID-5.1\tlongest\t16\tSMITH\\X0A\\1:2:FORGED\n"
+         "PID-5.1\ttop\t1\tSMITH\\X0A\\1:2:FORGED\n"},
+        {{"--stats", "--where", "MSH-10=Z", "PID-5", "a.hl7"},
+         1,
+         "PID-5\tmessages\t0\nPID-5\twith value\t0\nPID-5\tdistinct\t0\n"},
+        {{"--stats", "a.hl7"}, 2, "", "--stats needs at least one PATH"},
+        {{"--top", "3", "PID-5", "a.hl7"}, 2, "", "--top goes with --stats"},
+        {{"--stats", "--top", "x", "PID-5", "a.hl7"}, 2, "", "--top needs a number"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST(QueryProgram, ReadsArchivesFoldersAndListsOfFiles) {
+    const Case cases[] = {
+        {{"MSH-10", "a.hl7.gz"}, 0, "A1\nA2\n"},
+        {{"--count", "ac.hl7.gz"}, 0, "3\n"},
+        // The messages before the fault come out; the exit status says the archive failed.
+        {{"MSH-10", "cut.hl7.gz", "c.hl7"},
+         2,
+         "cut.hl7.gz:A1\ncut.hl7.gz:A2\nc.hl7:C1\n",
+         "segvane-query: cut.hl7.gz: the archive is truncated"},
+        {{"MSH-10", "damaged.hl7.gz"},
+         2,
+         "",
+         "segvane-query: damaged.hl7.gz: the archive is damaged"},
+        // Sorted, links not followed, --include by name; every file named.
+        {{"--count", "-r", "tree"}, 0, "tree/b.hl7:1\ntree/notes.txt:0\ntree/sub/a.hl7.gz:2\n"},
+        {{"--count", "--recursive", "--include", "*.hl7", "--include=*.gz", "tree"},
+         0,
+         "tree/b.hl7:1\ntree/sub/a.hl7.gz:2\n"},
+        {{"--count", "tree"}, 2, "", "segvane-query: tree: Is a directory"},
+        {{"--count", "--files-from", "-", "-r"},
+         0,
+         "a.hl7:2\nc.hl7:1\ntree/sub/a.hl7.gz:2\n",
+         "",
+         "list.txt"},
+        {{"--csv", "MSH-10", "--files-from", "list.txt", "b.hl7"},
+         2,
+         "file,MSH-10\r\nb.hl7,B1\r\na.hl7,A1\r\na.hl7,A2\r\nc.hl7,C1\r\n",
+         "segvane-query: tree/sub: Is a directory"},
+        {{"--count", "--files-from", "missing.txt"}, 2, "", "segvane-query: missing.txt: No such"},
+        {{"--count", "--include", "*.hl7", "tree"}, 2, "", "--include goes with -r"},
+        {{"--count", "--files-from", "-", "-"}, 2, "", "standard input cannot hold both"},
     };
     for (const Case& c : cases) Check(c);
 }
@@ -150,6 +450,13 @@ TEST(QueryProgram, BadUsageAndUnreadableFilesExitWithTwo) {
         {{"--messages", "--count", "a.hl7"}, 2, "", "cannot be used together"},
         {{"-n", "--count", "a.hl7"}, 2, "", "-n goes with a PATH"},
         {{"--raw", "--messages", "a.hl7"}, 2, "", "--raw goes with a PATH"},
+        {{"--csv", "--json", "a.hl7"}, 2, "", "--csv and --json cannot be used together"},
+        {{"--csv", "a.hl7"}, 2, "", "--csv needs at least one PATH"},
+        {{"--tsv", "PID-5"}, 2, "", "no FILE given"},
+        {{"-n", "--csv", "PID-5", "a.hl7"}, 2, "", "-n goes with a PATH, not with --csv"},
+        {{"--names", "PID-5", "a.hl7"}, 2, "", "--names goes with --csv or --tsv"},
+        {{"--json", "--each", "OBX", "a.hl7"}, 2, "", "--each goes with --csv or --tsv"},
+        {{"--csv", "--each", "OBX-5", "PID-5", "a.hl7"}, 2, "", "--each needs a segment name"},
         // The other files are still read; the exit status says a file failed.
         {{"PID-5.1", "missing.hl7", "a.hl7"},
          2,
@@ -192,8 +499,10 @@ TEST(QueryProgram, HelpExplains) {
     const Result result = RunProgram({"--help"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.rfind("Usage: segvane-query", 0), 0u) << result.out;
-    for (const char* part : {"--where PATH=VALUE", "--messages", "--count", "-n", "--raw",
-                             "--describe", "--table", "Exit status"}) {
+    for (const char* part :
+         {"--where PATH=VALUE", "--messages", "--count", "-n", "--raw", "--describe", "--table",
+          "\\Xhh\\", "--csv PATH", "--tsv PATH", "--json", "--each SEG", "--join TEXT", "--names",
+          "--max-message SIZE", "Exit status"}) {
         EXPECT_NE(result.out.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(result.err, "");

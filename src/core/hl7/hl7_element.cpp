@@ -68,21 +68,58 @@ bool IsEncodingField(const Segment& segment, std::uint32_t field) {
 
 Element SelectElement(const Segment& segment, const Path& path, const Delimiters& delimiters) {
     const std::string_view text = segment.text;
+    if (path.field == 0) {
+        return Element{true, {segment.offset, segment.offset + text.size()}, false};
+    }
+    if (segment.header && text.size() < 4) return {};
+    ByteRange range;
+    if (IsEncodingField(segment, path.field)) {
+        range =
+            path.field == 1
+                ? ByteRange{3, 4}
+                : ByteRange{4, std::min(text.size(), Find(text, delimiters.field, 4, text.size()))};
+    } else {
+        // Piece 0 of the text is the name; in a header, MSH-1 stands before piece 1.
+        range = {0, text.size()};
+        const std::uint32_t piece = segment.header ? path.field - 1 : path.field;
+        if (!NarrowToPiece(text, range, delimiters.field, piece + 1)) return {};
+    }
+    return SelectInField(segment, range, path, delimiters);
+}
+
+void CutFields(const Segment& segment, const Delimiters& delimiters, std::vector<ByteRange>& fields,
+               std::size_t most) {
+    fields.clear();
+    const std::string_view text = segment.text;
+    if (segment.header && text.size() < 4) return;
+    std::size_t begin = 0;
+    if (most == 0) return;
+    if (segment.header) {
+        fields.push_back({3, 4});
+        begin = 4;
+    } else {
+        const std::size_t nameEnd = Find(text, delimiters.field, 0, text.size());
+        if (nameEnd == kNone) return;
+        begin = nameEnd + 1;
+    }
+    while (fields.size() < most) {
+        const std::size_t end = Find(text, delimiters.field, begin, text.size());
+        fields.push_back({begin, end == kNone ? text.size() : end});
+        if (end == kNone) return;
+        begin = end + 1;
+    }
+}
+
+Element SelectInField(const Segment& segment, ByteRange range, const Path& path,
+                      const Delimiters& delimiters) {
+    const std::string_view text = segment.text;
     const auto found = [&segment](ByteRange range, bool leaf) {
         return Element{true, {range.begin + segment.offset, range.end + segment.offset}, leaf};
     };
-    if (path.field == 0) return found({0, text.size()}, false);
-    if (segment.header && text.size() < 4) return {};
     if (IsEncodingField(segment, path.field)) {
         if (path.repetition > 1 || path.component > 1 || path.subcomponent > 1) return {};
-        if (path.field == 1) return found({3, 4}, false);
-        return found({4, std::min(text.size(), Find(text, delimiters.field, 4, text.size()))},
-                     false);
+        return found(range, false);
     }
-    // Piece 0 of the text is the name; in a header, MSH-1 stands before piece 1.
-    ByteRange range{0, text.size()};
-    const std::uint32_t piece = segment.header ? path.field - 1 : path.field;
-    if (!NarrowToPiece(text, range, delimiters.field, piece + 1)) return {};
     if (path.repetition == 0 && path.component == 0) {
         return found(range, !Holds(text, range, delimiters.repetition) &&
                                 !Holds(text, range, delimiters.component) &&

@@ -34,6 +34,11 @@ std::span<char> MessageReader::Space(std::size_t bytes) {
     return {buffer_ + size_, bytes};
 }
 
+void MessageReader::SetMaxMessageBytes(std::size_t bytes, SkipSink skipped) {
+    maxMessage_ = bytes;
+    skipped_ = std::move(skipped);
+}
+
 void MessageReader::Commit(std::size_t bytes) {
     size_ += bytes;
     Scan(false);
@@ -51,7 +56,7 @@ void MessageReader::Feed(std::string_view bytes) {
 void MessageReader::Finish() {
     Scan(true);
     size_ = front_ = lineStart_ = searched_ = 0;
-    inMessage_ = tooManyLines_ = false;
+    inMessage_ = tooManyLines_ = skippingLine_ = false;
     lines_.clear();
     lineNumber_ = messageNumber_ = messageFirstLine_ = dropped_ = 0;
 }
@@ -75,6 +80,7 @@ void MessageReader::Scan(bool atEnd) {
         return true;
     });
     if (done) searched_ = size_;
+    if (done && !atEnd) BoundPending();
     if (atEnd) {
         if (lineStart_ < size_) TakeLine({lineStart_, size_, size_});
         if (inMessage_) HandOnMessage(size_);
@@ -83,6 +89,12 @@ void MessageReader::Scan(bool atEnd) {
 
 void MessageReader::TakeLine(const LineSpan& line) {
     ++lineNumber_;
+    if (skippingLine_) {
+        // The rest of a dropped line: no message starts in it.
+        skippingLine_ = false;
+        front_ = line.next;
+        return;
+    }
     const bool mayBeHeader = line.end > line.begin && MayStartHeaderLine(buffer_[line.begin]);
     const LineKind kind =
         mayBeHeader ? KindOfLine({buffer_ + line.begin, line.end - line.begin}) : LineKind::Other;
@@ -107,6 +119,11 @@ void MessageReader::TakeLine(const LineSpan& line) {
 }
 
 void MessageReader::HandOnMessage(std::size_t end) {
+    if (end - front_ > maxMessage_) {
+        SkipMessage();
+        front_ = end;
+        return;
+    }
     MessageRecord record;
     record.bytes = {buffer_ + front_, end - front_};
     if (!tooManyLines_) record.lines = lines_;
@@ -117,6 +134,54 @@ void MessageReader::HandOnMessage(std::size_t end) {
     lines_.clear();
     inMessage_ = tooManyLines_ = false;
     front_ = end;
+}
+
+void MessageReader::BoundPending() {
+    if (skippingLine_) {
+        front_ = lineStart_ = size_;
+        return;
+    }
+    // What the line in progress is shows only once it is long; until then it may start the next
+    // message and does not count for the one before.
+    const std::size_t partial = size_ - lineStart_;
+    const bool longPartial = partial > kLongLineBytes;
+    const LineKind partialKind =
+        longPartial ? KindOfLine({buffer_ + lineStart_, kLongLineBytes}) : LineKind::Other;
+    if (inMessage_) {
+        if (longPartial && partialKind != LineKind::Other) {
+            HandOnMessage(lineStart_);
+        } else {
+            if ((longPartial ? size_ : lineStart_) - front_ <= maxMessage_) return;
+            SkipMessage();
+            if (longPartial) {
+                DropPending();
+            } else {
+                front_ = lineStart_;
+            }
+            return;
+        }
+    }
+    if (!longPartial) return;
+    if (partialKind == LineKind::MessageHeader) {
+        if (partial <= maxMessage_) return;
+        // A message whose first line alone is past the most.
+        ++messageNumber_;
+        messageFirstLine_ = lineNumber_ + 1;
+        SkipMessage();
+    }
+    DropPending();
+}
+
+void MessageReader::SkipMessage() {
+    if (skipped_) skipped_({messageNumber_, messageFirstLine_});
+    lines_.clear();
+    inMessage_ = tooManyLines_ = false;
+}
+
+void MessageReader::DropPending() {
+    // The bytes of the line in progress are done with; its end is still to be found.
+    skippingLine_ = lineStart_ < size_;
+    front_ = lineStart_ = size_;
 }
 
 void MessageReader::Record(const LineSpan& line) {

@@ -26,6 +26,13 @@ void AppendOneLine(std::string& out, std::string_view decoded) {
     out.append(decoded.substr(plain));
 }
 
+bool HasControlByte(std::string_view value) {
+    for (const char c : value) {
+        if (IsControl(static_cast<unsigned char>(c))) return true;
+    }
+    return false;
+}
+
 std::string OneLineValue(std::string_view decoded) {
     std::string out;
     out.reserve(decoded.size());

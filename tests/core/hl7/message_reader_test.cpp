@@ -96,6 +96,43 @@ TEST(MessageReader, TheResultDoesNotDependOnHowTheStreamIsCut) {
     }
 }
 
+// Messages past the most set are reported and left out, whether the chunk they end in holds
+// them whole or they grow over many chunks; a long line outside messages is let go; numbers,
+// lines and offsets of the rest stay those of the whole stream.
+TEST(MessageReader, SkipsMessagesPastTheMostAndLongLinesOutsideMessages) {
+    const std::string stream = std::string(200000, 'x') + "\r" +  // line 1
+                               "MSH|^~\\&|A|1\r" + "PID|" + std::string(300, 'y') + "\r" +
+                               "MSH|^~\\&|A|2\r" + "PID|short\r" +         // lines 4, 5
+                               "MSH|" + std::string(200000, 'z') + "\r" +  // line 6
+                               "MSH|^~\\&|A|4\r\n" + std::string(100000, 'w');
+    const std::size_t second = stream.find("MSH|^~\\&|A|2");
+    const std::vector<Record> expected = {
+        {stream.substr(second, stream.find("MSH|zz") - second),
+         {{0, 12, 13}, {13, 22, 23}},
+         2,
+         4,
+         second},
+    };
+    for (const std::size_t size :
+         {std::size_t{1}, std::size_t{13}, std::size_t{70000}, stream.size()}) {
+        SCOPED_TRACE(size);
+        std::vector<Record> records;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> skipped;
+        MessageReader reader(Into(records));
+        reader.SetMaxMessageBytes(100, [&](const SkippedMessage& message) {
+            skipped.emplace_back(message.number, message.firstLine);
+        });
+        for (std::size_t at = 0; at < stream.size(); at += size) {
+            reader.Feed(std::string_view(stream).substr(at, size));
+        }
+        reader.Finish();
+        EXPECT_EQ(records, expected);
+        const std::vector<std::pair<std::uint64_t, std::uint64_t>> skippedExpected = {
+            {1, 2}, {3, 6}, {4, 7}};
+        EXPECT_EQ(skipped, skippedExpected);
+    }
+}
+
 TEST(MessageReader, MessagesOfAFileWithoutBatchSegmentsAreTheWholeFile) {
     const std::string file =
         "\xEF\xBB\xBF\x0BMSH|^~\\&|1\r\nPID|1\r\n\x1C\r\n\x0BMSH|^~\\&|2\r\n\r\n\x1C\r\n";

@@ -19,7 +19,10 @@ TEST(OneLineValue, WritesControlBytesAsHexEscapesAndKeepsTheRest) {
         {"tab\there", "tab\\X09\\here"},
         {"caf\xC3\xA9 \x80\xFF", "caf\xC3\xA9 \x80\xFF"},
     };
-    for (const auto& c : cases) EXPECT_EQ(OneLineValue(c.decoded), c.expected) << c.decoded;
+    for (const auto& c : cases) {
+        EXPECT_EQ(OneLineValue(c.decoded), c.expected) << c.decoded;
+        EXPECT_EQ(HasControlByte(c.decoded), c.decoded != c.expected) << c.decoded;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "hl7/hl7_path.h"
 #include "hl7/hl7_segment.h"
@@ -26,6 +27,15 @@ struct Element {
 // segment, a field without repetition the whole field (repetitions and all), a component or
 // subcomponent without repetition is read from the first repetition.
 Element SelectElement(const Segment& segment, const Path& path, const Delimiters& delimiters);
+
+// The same in two steps, for reading many paths of one segment: its first `most` fields cut once
+// (ranges in the segment's text; fields[0] is field 1, in a header MSH-1 and then MSH-2 as
+// SelectElement reads them), then the element below one of them (`field` is
+// fields[path.field - 1]).
+void CutFields(const Segment& segment, const Delimiters& delimiters, std::vector<ByteRange>& fields,
+               std::size_t most = SIZE_MAX);
+Element SelectInField(const Segment& segment, ByteRange field, const Path& path,
+                      const Delimiters& delimiters);
 
 // One step on the way down to a byte: its number among `count` siblings (1-based; 0 when the
 // byte lies above this level) and its bytes in the message.

@@ -26,14 +26,22 @@ struct MessageRecord {
     std::uint64_t offset = 0;     // where `bytes` start in the stream
 };
 
+// A message a reader left out for its size.
+struct SkippedMessage {
+    std::uint64_t number = 0;     // as MessageRecord's
+    std::uint64_t firstLine = 0;  // as MessageRecord's
+};
+
 // Cuts a stream of HL7 bytes, arriving in pieces of any size, into messages (see MessageRecord)
 // and hands each on as soon as the line that follows it is complete. Lines end at CR, LF or CR
 // LF, in any mix; every line counts for the line numbers, batch segments (FHS, BHS, BTS, FTS),
 // lines outside messages and lines of framing bytes included.
 //
 // The reader keeps only the message in progress and the bytes not yet cut: memory is the largest
-// message plus a chunk. Bytes are read straight into its buffer (Space, then Commit), a message is
-// handed on where it stands, and lines are found many bytes at a time.
+// message plus a chunk. A message longer than the most set (SetMaxMessageBytes) is not handed on
+// but reported, and its bytes dropped as they come; so are those of a long line outside messages,
+// once its start shows it starts none. Bytes are read straight into its buffer (Space, then
+// Commit), a message is handed on where it stands, and lines are found many bytes at a time.
 class MessageReader {
 public:
     // Receives each message; its bytes and lines stay valid only during the call.
@@ -42,6 +50,11 @@ public:
     // The most lines a message's record lists: keeping the lines of a message that is mostly
     // line breaks would take several times the message's own size.
     static constexpr std::size_t kMaxRecordedLines = std::size_t{1} << 20;
+
+    using SkipSink = std::function<void(const SkippedMessage&)>;
+    static constexpr std::size_t kDefaultMaxMessageBytes = std::size_t{1} << 30;
+    // A line outside messages is kept until this long: enough to tell whether it starts one.
+    static constexpr std::size_t kLongLineBytes = std::size_t{64} << 10;
 
     explicit MessageReader(Sink sink);
     ~MessageReader();
@@ -54,6 +67,9 @@ public:
     // Takes `bytes` bytes written at the start of the last Space and hands on the messages they
     // complete.
     void Commit(std::size_t bytes);
+    // Messages longer than `bytes` are reported to `skipped` instead of handed on.
+    void SetMaxMessageBytes(std::size_t bytes, SkipSink skipped);
+
     // Space, copy and Commit in one.
     void Feed(std::string_view bytes);
     // The end of the stream: the message in progress is handed on. The reader then starts over
@@ -66,9 +82,15 @@ private:
     void HandOnMessage(std::size_t end);
     void Record(const LineSpan& line);
     void Drop(std::size_t count);
+    void BoundPending();
+    void DropPending();
+    void SkipMessage();
 
     Sink sink_;
-    char* buffer_ = nullptr;  // malloc'd, so that growing a huge buffer can remap it in place
+    SkipSink skipped_;
+    std::size_t maxMessage_ = kDefaultMaxMessageBytes;
+    bool skippingLine_ = false;  // the line in progress is dropped: its start is gone
+    char* buffer_ = nullptr;     // malloc'd, so that growing a huge buffer can remap it in place
     std::size_t capacity_ = 0;
     std::size_t size_ = 0;          // bytes in the buffer
     std::size_t front_ = 0;         // bytes before it are done with

@@ -12,4 +12,7 @@ void AppendOneLine(std::string& out, std::string_view decoded);
 
 std::string OneLineValue(std::string_view decoded);
 
+// Whether a value holds a byte that AppendOneLine would write as an escape.
+bool HasControlByte(std::string_view value);
+
 }  // namespace segvane::core

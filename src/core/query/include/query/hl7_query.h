@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "query/field_stats.h"
 #include "hl7/hl7_path.h"
 #include "hl7/message_reader.h"
+#include "query/message_table.h"
 
 namespace segvane::core {
 
@@ -39,12 +42,22 @@ struct QueryOptions {
         Values,    // one line per occurrence of the path's segment: the value at the path
         Messages,  // each message's bytes exactly as they stand in the stream
         Count,     // the number of messages, one line per stream
+        Table,     // a header row, then rows of the `table` columns (see MessageTable)
+        Json,      // one line of JSON per message (see AppendMessageJson)
+        Stats,     // after the last stream, FieldStats of each of the `table` columns
     };
     Output output = Output::Values;
     Path path;                 // for Values
     bool raw = false;          // Values as written, not unescaped
     bool lineNumbers = false;  // Values lines start with "message:line:"
     std::vector<Condition> where;
+    // A message longer than this is left out and reported (see MessageReader).
+    std::size_t maxMessageBytes = MessageReader::kDefaultMaxMessageBytes;
+    TableOptions table;    // for Table and Stats (its columns)
+    std::size_t top = 10;  // Stats: the most frequent values shown
+    // Table: the header names each column's path and, after a blank, its name in the standard
+    // (in the version of the first message written).
+    bool names = false;
 };
 
 // Output gathered in a large buffer and written to a stdio stream in blocks.
@@ -77,13 +90,23 @@ public:
     explicit Query(QueryOptions options);
 
     struct StreamResult {
-        std::uint64_t selected = 0;  // messages that met the conditions
-        std::uint64_t lines = 0;     // lines written (Values and Count)
-        std::string error;           // why the stream could not be read to its end
+        std::uint64_t selected = 0;           // messages that met the conditions
+        std::uint64_t lines = 0;              // lines written (Values and Count)
+        std::string error;                    // why the stream could not be read to its end
+        std::vector<SkippedMessage> skipped;  // messages left out for their size
     };
     // Reads a stream to its end. With a non-empty `label` (the file's name), every line written
-    // for Values and Count starts with the label and a colon.
+    // for Values and Count starts with the label and a colon, every Table row with a cell of it,
+    // and every Json object holds it as "file".
     StreamResult Run(std::FILE* stream, std::string_view label, OutputBuffer& out);
+    // The same for a stream read by `read`, which feeds the reader the stream's bytes, finishes
+    // it and gives why the stream could not be read to its end (empty when it could).
+    using StreamReading = std::function<std::string(MessageReader&)>;
+    StreamResult Run(const StreamReading& read, std::string_view label, OutputBuffer& out);
+
+    // Ends the output after the last stream: a table's header when no message made a row (with
+    // a file column when `labelled`); the statistics over all streams.
+    void Finish(OutputBuffer& out, bool labelled);
 
     // Whether a message meets all the conditions of `where`.
     bool Selects(const Message& message);
@@ -94,7 +117,12 @@ private:
     void Write(const MessageRecord& record, const Message& message, std::string_view label,
                OutputBuffer& out, StreamResult& result);
 
+    void WriteHeader(const Message* first, bool labelled, OutputBuffer& out);
+
     QueryOptions options_;
+    MessageTable table_;
+    std::vector<FieldStats> stats_;
+    bool headerWritten_ = false;
     std::string scratch_;  // a piece of a value being unescaped, reused
 };
 

@@ -1,9 +1,9 @@
-#include "hl7/diff_report.h"
+#include "query/diff_report.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "hl7/hl7_query.h"
+#include "query/hl7_query.h"
 #include "hl7/message_pairing.h"
 #include "hl7/one_line_value.h"
 

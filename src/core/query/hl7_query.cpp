@@ -1,9 +1,12 @@
-#include "hl7/hl7_query.h"
+#include "query/hl7_query.h"
 
 #include <cerrno>
 #include <charconv>
 
+#include "definitions/hl7_describe.h"
 #include "hl7/hl7_message.h"
+#include "query/message_json.h"
+#include "hl7/one_line_value.h"
 
 namespace segvane::core {
 namespace {
@@ -66,9 +69,54 @@ bool OutputBuffer::Flush() {
     return error_ == 0;
 }
 
-Query::Query(QueryOptions options) : options_(std::move(options)) {}
+Query::Query(QueryOptions options) : options_(std::move(options)), table_(options_.table) {
+    if (options_.output == QueryOptions::Output::Stats) {
+        for (std::size_t i = 0; i < options_.table.columns.size(); ++i) {
+            stats_.emplace_back(FieldStats::kExactLimit, options_.top);
+        }
+    }
+}
+
+void Query::Finish(OutputBuffer& out, bool labelled) {
+    for (std::size_t i = 0; i < stats_.size(); ++i) {
+        stats_[i].AppendReport(out.Text(), FormatPath(options_.table.columns[i]));
+        out.MaybeFlush();
+    }
+    if (options_.output == QueryOptions::Output::Table && !headerWritten_) {
+        WriteHeader(nullptr, labelled, out);
+    }
+}
+
+void Query::WriteHeader(const Message* first, bool labelled, OutputBuffer& out) {
+    headerWritten_ = true;
+    std::vector<std::string> names;
+    if (options_.names) {
+        // The version of the first message; without one, the latest the definitions hold.
+        std::string version =
+            first != nullptr ? first->Value(first->Select(Path{"MSH", 0, 12, 0, 1, 0})) : "";
+        for (const Path& column : options_.table.columns) {
+            const std::string path = FormatPath(column);
+            DescribedLines described = Describe(version, path);
+            if (described.usage) described = Describe("2.7.1", path);
+            std::string name = path;
+            if (described.error.empty() && described.lines.size() == 1) {
+                const std::string& line = described.lines.front();
+                const std::size_t tab = line.find('\t');
+                name += ' ' + line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
+            }
+            names.push_back(std::move(name));
+        }
+    }
+    table_.AppendHeader(out.Text(), names, labelled ? "file" : "");
+    out.MaybeFlush();
+}
 
 Query::StreamResult Query::Run(std::FILE* stream, std::string_view label, OutputBuffer& out) {
+    return Run([stream](MessageReader& reader) { return ReadStream(stream, reader); }, label, out);
+}
+
+Query::StreamResult Query::Run(const StreamReading& read, std::string_view label,
+                               OutputBuffer& out) {
     StreamResult result;
     MessageReader reader([&](const MessageRecord& record) {
         const Message message(record.bytes, record.lines);
@@ -76,7 +124,10 @@ Query::StreamResult Query::Run(std::FILE* stream, std::string_view label, Output
         ++result.selected;
         Write(record, message, label, out, result);
     });
-    result.error = ReadStream(stream, reader);
+    reader.SetMaxMessageBytes(options_.maxMessageBytes, [&result](const SkippedMessage& skipped) {
+        result.skipped.push_back(skipped);
+    });
+    result.error = read(reader);
     if (options_.output == QueryOptions::Output::Count) {
         std::string& text = out.Text();
         if (!label.empty()) text.append(label).append(1, ':');
@@ -112,12 +163,27 @@ bool Query::ValueEquals(const Message& message, const Element& element, std::str
 }
 
 void Query::WriteValue(const Message& message, const Element& element, OutputBuffer& out) {
-    if (element.range.size() <= Message::kValuePieceBytes) {
-        message.AppendValue(out.Text(), element, options_.raw);
+    std::string& text = out.Text();
+    if (options_.raw || !element.leaf) {
+        message.ForEachValuePiece(element, true, scratch_,
+                                  [&out](std::string_view piece) { out.Write(piece); });
         return;
     }
-    message.ForEachValuePiece(element, options_.raw, scratch_,
-                              [&out](std::string_view piece) { out.Write(piece); });
+    if (element.range.size() <= Message::kValuePieceBytes) {
+        // Most values hold no control byte: decoded straight into the output, rewritten only
+        // when one turns up.
+        const std::size_t start = text.size();
+        message.AppendValue(text, element);
+        if (!HasControlByte(std::string_view(text).substr(start))) return;
+        scratch_.assign(text, start);
+        text.resize(start);
+        AppendOneLine(text, scratch_);
+        return;
+    }
+    message.ForEachValuePiece(element, false, scratch_, [&](std::string_view piece) {
+        AppendOneLine(text, piece);
+        out.MaybeFlush();
+    });
 }
 
 void Query::Write(const MessageRecord& record, const Message& message, std::string_view label,
@@ -127,6 +193,21 @@ void Query::Write(const MessageRecord& record, const Message& message, std::stri
             return;
         case QueryOptions::Output::Messages:
             out.Write(record.bytes);
+            return;
+        case QueryOptions::Output::Table:
+            if (!headerWritten_) WriteHeader(&message, !label.empty(), out);
+            result.lines += table_.AppendRows(out.Text(), message, label);
+            out.MaybeFlush();
+            return;
+        case QueryOptions::Output::Stats: {
+            const std::vector<std::string>& values = table_.MessageValues(message);
+            for (std::size_t i = 0; i < stats_.size(); ++i) stats_[i].Add(values[i]);
+            return;
+        }
+        case QueryOptions::Output::Json:
+            AppendMessageJson(out.Text(), message, {label, record.number, record.firstLine});
+            ++result.lines;
+            out.MaybeFlush();
             return;
         case QueryOptions::Output::Values:
             break;
