@@ -113,8 +113,8 @@ void CutFields(const Segment& segment, const Delimiters& delimiters, std::vector
 Element SelectInField(const Segment& segment, ByteRange range, const Path& path,
                       const Delimiters& delimiters) {
     const std::string_view text = segment.text;
-    const auto found = [&segment](ByteRange range, bool leaf) {
-        return Element{true, {range.begin + segment.offset, range.end + segment.offset}, leaf};
+    const auto found = [&segment](ByteRange piece, bool leaf) {
+        return Element{true, {piece.begin + segment.offset, piece.end + segment.offset}, leaf};
     };
     if (IsEncodingField(segment, path.field)) {
         if (path.repetition > 1 || path.component > 1 || path.subcomponent > 1) return {};

@@ -158,13 +158,13 @@ std::pair<std::uint32_t, std::uint32_t> MessageDiff::Occurrences::Of(
     constexpr std::size_t kFew = 64;
     if (segments.size() <= kFew) {
         const std::string_view name = segments[index].name;
-        std::uint32_t number = 0, count = 0;
+        std::uint32_t place = 0, count = 0;
         for (std::size_t i = 0; i < segments.size(); ++i) {
             if (!SameName(segments[i].name, name)) continue;
             ++count;
-            if (i <= index) ++number;
+            if (i <= index) ++place;
         }
-        return {number, count};
+        return {place, count};
     }
     if (!counted) Count(segments);
     return {number[index], of[index]};
