@@ -1,9 +1,10 @@
 #include "mllp_listener.h"
 
-#include <QSslServer>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <functional>
 
 namespace segvane::net {
 
@@ -11,6 +12,19 @@ namespace {
 
 // Room for many clients connecting at the same moment.
 constexpr int kListenBacklog = 256;
+
+// Hands each accepted descriptor on at once: no connection waits in QTcpServer's pending queue,
+// whose bound (maxPendingConnections) clients still in their TLS handshake could fill.
+class DescriptorServer : public QTcpServer {
+public:
+    explicit DescriptorServer(std::function<void(qintptr)> take) : take_(std::move(take)) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override { take_(descriptor); }
+
+private:
+    std::function<void(qintptr)> take_;
+};
 
 }  // namespace
 
@@ -25,20 +39,9 @@ MllpListener::~MllpListener() {
 }
 
 bool MllpListener::listen(const QHostAddress& address, quint16 port) {
-    if (tls_) {
-        auto server = std::make_unique<QSslServer>();
-        server->setSslConfiguration(*tls_);
-        connect(server.get(), &QSslServer::errorOccurred, this,
-                [this](QSslSocket* socket, QAbstractSocket::SocketError) {
-                    emit connectionFailed(PeerName(*socket), socket->errorString());
-                });
-        server_ = std::move(server);
-    } else {
-        server_ = std::make_unique<QTcpServer>();
-    }
+    server_ =
+        std::make_unique<DescriptorServer>([this](qintptr descriptor) { accept(descriptor); });
     server_->setListenBacklogSize(kListenBacklog);
-    connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this,
-            &MllpListener::acceptPending);
     stopping_ = false;
     if (!server_->listen(address, port)) {
         error_ = server_->errorString();
@@ -56,25 +59,75 @@ bool MllpListener::isListening() const {
     return server_ && server_->isListening();
 }
 
-void MllpListener::acceptPending() {
-    while (QTcpSocket* socket = server_->nextPendingConnection()) {
-        auto* connection = new MllpServerConnection(socket, maxFrameBytes_, handler_, this);
-        ++openConnections_;
-        connect(connection, &MllpServerConnection::frameRefused, this, &MllpListener::frameRefused);
-        connect(connection, &MllpServerConnection::closed, this,
-                [this](const QString& peer, quint64 skipped, quint64 dropped) {
-                    --openConnections_;
-                    emit connectionClosed(peer, skipped, dropped);
-                    emitStoppedWhenIdle();
-                });
-        emit connectionOpened(connection->peer());
-        if (stopping_) connection->finish();
+void MllpListener::accept(qintptr descriptor) {
+    if (tls_) {
+        startHandshake(descriptor);
+        return;
     }
+    auto* socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    serve(socket);
+}
+
+// The socket stays a direct child of the listener until its handshake is done; it is served
+// then, or dropped when it fails, ends or takes longer than the limit.
+void MllpListener::startHandshake(qintptr descriptor) {
+    auto* socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    const QString peer = PeerName(*socket);
+    auto* limit = new QTimer(socket);
+    limit->setSingleShot(true);
+    const auto drop = [this, socket, peer](const QString& reason) {
+        if (socket->parent() != this) return;  // served already, or dropped
+        socket->setParent(nullptr);
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+        emit connectionFailed(peer, reason);
+    };
+    connect(limit, &QTimer::timeout, this, [drop, this] {
+        drop(QStringLiteral("no TLS handshake within %1 s")
+                 .arg(static_cast<double>(handshakeTimeout_.count()) / 1000));
+    });
+    connect(socket, &QSslSocket::errorOccurred, this,
+            [drop, socket](QAbstractSocket::SocketError) { drop(socket->errorString()); });
+    connect(socket, &QSslSocket::encrypted, this, [this, socket, limit] {
+        delete limit;
+        socket->disconnect(this);
+        serve(socket);
+    });
+    socket->setSslConfiguration(*tls_);
+    limit->start(handshakeTimeout_);
+    socket->startServerEncryption();
+}
+
+void MllpListener::serve(QTcpSocket* socket) {
+    auto* connection = new MllpServerConnection(socket, maxFrameBytes_, handler_, this);
+    ++openConnections_;
+    connect(connection, &MllpServerConnection::frameRefused, this, &MllpListener::frameRefused);
+    connect(connection, &MllpServerConnection::closed, this,
+            [this](const QString& peer, quint64 skipped, quint64 dropped) {
+                --openConnections_;
+                emit connectionClosed(peer, skipped, dropped);
+                emitStoppedWhenIdle();
+            });
+    emit connectionOpened(connection->peer());
+    if (stopping_) connection->finish();
 }
 
 void MllpListener::stop() {
     stopping_ = true;
     if (server_) server_->close();
+    for (QSslSocket* handshaking : findChildren<QSslSocket*>(Qt::FindDirectChildrenOnly)) {
+        handshaking->abort();
+        delete handshaking;
+    }
     for (MllpServerConnection* connection : findChildren<MllpServerConnection*>()) {
         connection->finish();
     }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSslConfiguration>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -13,9 +14,13 @@ class QTcpServer;
 
 namespace segvane::net {
 
+inline constexpr std::chrono::milliseconds kDefaultHandshakeTimeout{10000};
+
 // Accepts MLLP clients on a port, any number at once, and answers every complete frame through
 // the handler. Frames over the limit are refused and their connection closed; a connection that
-// ends inside a frame loses only that frame.
+// ends inside a frame loses only that frame. With TLS each accepted connection must finish its
+// handshake within a time limit, or it is dropped: clients that connect and say nothing (port
+// scanners, health checks) take no place from the others.
 class MllpListener : public QObject {
     Q_OBJECT
 
@@ -26,6 +31,7 @@ public:
     // Both apply to the next listen().
     void setMaxFrameBytes(std::size_t bytes) { maxFrameBytes_ = bytes; }
     void setTls(const QSslConfiguration& configuration) { tls_ = configuration; }
+    void setHandshakeTimeout(std::chrono::milliseconds timeout) { handshakeTimeout_ = timeout; }
 
     // False with errorString() set when the port cannot be bound. Port 0 picks a free one.
     bool listen(const QHostAddress& address, quint16 port);
@@ -41,17 +47,20 @@ signals:
     void connectionOpened(const QString& peer);
     void frameRefused(const QString& peer);
     void connectionClosed(const QString& peer, quint64 skippedBytes, quint64 droppedBytes);
-    // A client whose TLS handshake failed.
+    // A client whose TLS handshake failed or did not end in time.
     void connectionFailed(const QString& peer, const QString& reason);
     void stopped();
 
 private:
-    void acceptPending();
+    void accept(qintptr descriptor);
+    void startHandshake(qintptr descriptor);
+    void serve(QTcpSocket* socket);
     void emitStoppedWhenIdle();
 
     MllpFrameHandler handler_;
     std::size_t maxFrameBytes_ = core::kDefaultMllpMaxFrameBytes;
     std::optional<QSslConfiguration> tls_;
+    std::chrono::milliseconds handshakeTimeout_ = kDefaultHandshakeTimeout;
     std::unique_ptr<QTcpServer> server_;
     QString error_;
     int openConnections_ = 0;
