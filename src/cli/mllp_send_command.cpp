@@ -83,6 +83,12 @@ int RunSend(const MllpArguments& arguments) {
         std::fflush(stdout);
         allAccepted = allAccepted && (ack.code == "AA" || ack.code == "CA");
     });
+    QObject::connect(
+        &sender, &net::MllpSender::strayAnswer, [](const QByteArray& answer, const QString& why) {
+            const core::AckFields ack =
+                core::ReadAckFields(std::string_view(answer.constData(), answer.size()));
+            Complain("an answer " + ack.code + " does not count: " + why.toStdString());
+        });
     QObject::connect(&sender, &net::MllpSender::finished,
                      [&] { QCoreApplication::exit(allAccepted ? 0 : 1); });
     QObject::connect(&sender, &net::MllpSender::failed, [&](int index, const QString& reason) {

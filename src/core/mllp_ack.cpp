@@ -172,6 +172,10 @@ AckFields ReadAckFields(std::string_view answer) {
     message.ForEachSelected(path, [&](const Segment&, std::uint32_t, const Element& element) {
         fields.code = message.Value(element);
     });
+    path.field = 2;
+    message.ForEachSelected(path, [&](const Segment&, std::uint32_t, const Element& element) {
+        fields.controlId = message.Value(element);
+    });
     path.field = 3;
     message.ForEachSelected(path, [&](const Segment&, std::uint32_t, const Element& element) {
         fields.text = message.Value(element);

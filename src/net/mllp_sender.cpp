@@ -4,6 +4,8 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#include "core/mllp_ack.h"
+
 namespace segvane::net {
 
 MllpSender::MllpSender(QObject* parent) : QObject(parent) {
@@ -81,6 +83,16 @@ void MllpSender::sendNext() {
         emit finished();
         return;
     }
+    // Whatever came in since the last answer came before this message.
+    const QByteArray early = socket_->readAll();
+    frames_.clear();
+    decoder_.Feed(std::string_view(early.constData(), early.size()), frames_);
+    for (const std::string& frame : frames_) {
+        emit strayAnswer(QByteArray::fromStdString(frame),
+                         QStringLiteral("it came before message %1 was sent").arg(next_ + 1));
+        if (done_) return;
+    }
+    controlId_ = core::ReadControlId(messages_[next_]);
     const std::string framed = core::MllpFrame(messages_[next_]);
     socket_->write(framed.data(), static_cast<qint64>(framed.size()));
     socket_->flush();  // now rather than on the next turn of the event loop
@@ -88,15 +100,33 @@ void MllpSender::sendNext() {
 }
 
 void MllpSender::onReadyRead() {
+    if (done_ || !connected_) return;
     const QByteArray bytes = socket_->readAll();
     frames_.clear();
     decoder_.Feed(std::string_view(bytes.constData(), bytes.size()), frames_);
+    if (takeAnswers() && !done_) sendNext();
+}
+
+bool MllpSender::takeAnswers() {
+    bool matched = false;
     for (const std::string& frame : frames_) {
-        if (done_ || !connected_) return;
-        const auto index = static_cast<int>(next_++);
-        emit answered(index, QByteArray(frame.data(), static_cast<qsizetype>(frame.size())));
-        if (!done_) sendNext();
+        const QByteArray answer = QByteArray::fromStdString(frame);
+        if (matched) {  // the next message is not out yet
+            emit strayAnswer(answer,
+                             QStringLiteral("it came before message %1 was sent").arg(next_ + 1));
+        } else if (const std::string id = core::ReadAckFields(frame).controlId; id == controlId_) {
+            matched = true;
+            emit answered(static_cast<int>(next_++), answer);
+        } else {
+            emit strayAnswer(answer, QStringLiteral("its MSA-2 '%1' is not the MSH-10 of message "
+                                                    "%2 ('%3'), the one sent")
+                                         .arg(QString::fromStdString(id))
+                                         .arg(next_ + 1)
+                                         .arg(QString::fromStdString(controlId_)));
+        }
+        if (done_) return false;
     }
+    return matched;
 }
 
 void MllpSender::onLost(const QString& reason) {

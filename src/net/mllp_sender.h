@@ -17,7 +17,9 @@ class QSslError;
 namespace segvane::net {
 
 // Sends messages over one MLLP connection, each framed, one at a time: the next goes out when the
-// answer to the one before has come. Asynchronous; the signals tell what happened.
+// answer to the one before has come. An answer belongs to the message out when its MSA-2 is that
+// message's MSH-10; any other answer, and one that came before the message went out, is a stray:
+// it is signalled and answers nothing. Asynchronous; the signals tell what happened.
 class MllpSender : public QObject {
     Q_OBJECT
 
@@ -35,6 +37,8 @@ signals:
     void connected();
     // The message (without framing) that answered message index.
     void answered(int index, const QByteArray& answer);
+    // An answer that is not for the message out; why says so.
+    void strayAnswer(const QByteArray& answer, const QString& why);
     // Nothing was sent: the connection or its TLS handshake could not be made.
     void connectFailed(const QString& reason);
     // Message index got no answer: it did not come in time or the connection ended.
@@ -48,6 +52,8 @@ private:
     void onSslErrors(const QList<QSslError>& errors);
     void onLost(const QString& reason);
     void sendNext();
+    // Takes the answers in frames_; true when one was for the message out.
+    bool takeAnswers();
     void end();
 
     QTcpSocket* socket_ = nullptr;
@@ -56,7 +62,8 @@ private:
     QByteArray pinnedSha256_;
     core::MllpDecoder decoder_;
     std::vector<std::string> frames_;
-    std::size_t next_ = 0;  // the message sent or to send, whose answer is awaited
+    std::size_t next_ = 0;   // the message sent or to send, whose answer is awaited
+    std::string controlId_;  // MSH-10 of message next_
     bool connected_ = false;
     bool done_ = false;
 };

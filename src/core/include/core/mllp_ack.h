@@ -66,9 +66,10 @@ struct FrameAnswer {
 FrameAnswer AnswerFrame(std::string_view message, const std::function<bool(std::string_view)>& keep,
                         const AckStamp& stamp);
 
-// MSA-1 and MSA-3 of an answer, unescaped; empty when it has no MSA segment.
+// MSA-1, MSA-2 and MSA-3 of an answer, unescaped; empty when it has no MSA segment.
 struct AckFields {
     std::string code;
+    std::string controlId;  // MSH-10 of the message answered
     std::string text;
 };
 AckFields ReadAckFields(std::string_view answer);
