@@ -27,12 +27,14 @@ bool MessageAppender::Append(std::string_view message) {
     return ok;
 }
 
+void AppendMessage(std::string& out, std::string_view message) {
+    out += message;
+    if (LeavesLineOpen(message)) out += '\r';
+}
+
 std::string JoinMessages(const std::vector<std::string>& messages) {
     std::string out;
-    for (const std::string& message : messages) {
-        out += message;
-        if (LeavesLineOpen(message)) out += '\r';
-    }
+    for (const std::string& message : messages) AppendMessage(out, message);
     return out;
 }
 

@@ -24,6 +24,10 @@ private:
     bool lineOpen_;
 };
 
+// Appends the message to out as an appender writes it: a CR after it when it does not end in a
+// segment terminator.
+void AppendMessage(std::string& out, std::string_view message);
+
 // The messages one after the other, as an appender writes them to an empty file.
 std::string JoinMessages(const std::vector<std::string>& messages);
 
