@@ -118,6 +118,9 @@ MllpArguments ParseMllpArguments(const std::vector<std::string>& arguments) {
         } else if (argument == "--as-is" || argument == "--tls") {
             if (!send) wrongCommand();
             (argument == "--tls" ? parsed.tls : parsed.asIs) = true;
+        } else if (argument == "--no-sync") {
+            if (send) wrongCommand();
+            parsed.noSync = true;
         } else if (takes("--timeout")) {
             if (!send) wrongCommand();
             char* end = nullptr;

@@ -52,6 +52,7 @@ int DurableAppender::OpenFile() {
 
 int DurableAppender::Open(std::vector<std::string>& notes) {
     if (const int error = OpenFile()) return error;
+    if (!identity_.regular) return 0;
     if (const int error = files_.OpenForUpdate(path_ + ".acked", kPrivatePermissions, record_)) {
         record_ = -1;
         return error;
@@ -143,8 +144,13 @@ int DurableAppender::FollowReplacement(std::vector<std::string>& notes) {
 
 int DurableAppender::Commit(std::vector<std::string>& notes) {
     if (staged_.empty()) return 0;
-    int error = file_ < 0 ? EBADF : FollowReplacement(notes);
-    if (error == 0) error = TryCommit();
+    int error = file_ < 0 ? EBADF : 0;
+    if (error == 0 && !identity_.regular) {
+        error = files_.Append(file_, staged_);
+    } else if (error == 0) {
+        error = FollowReplacement(notes);
+        if (error == 0) error = TryCommit();
+    }
     staged_.clear();
     return error;
 }

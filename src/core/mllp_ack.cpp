@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 #include "core/hl7_element.h"
 #include "core/hl7_escape.h"
@@ -151,11 +152,16 @@ std::string BuildAck(const HeaderFields& incoming, AckCode code, std::string_vie
 
 FrameAnswer AnswerFrame(std::string_view message, const std::function<bool(std::string_view)>& keep,
                         const AckStamp& stamp) {
+    HeaderFields header = ReadHeaderFields(message);
+    const bool kept = header.found && keep(message);
+    return AnswerFrame(std::move(header), kept, stamp);
+}
+
+FrameAnswer AnswerFrame(HeaderFields header, bool kept, const AckStamp& stamp) {
     FrameAnswer answer;
-    answer.header = ReadHeaderFields(message);
+    answer.header = std::move(header);
     std::string_view text = "no MSH segment in the message";
     if (answer.header.found) {
-        const bool kept = keep(message);
         answer.code = kept ? AckCode::Accept : AckCode::Error;
         text = kept ? "" : "the message could not be stored";
     }

@@ -16,7 +16,7 @@ int ErrorOr0(int result) {
 
 FileIdentity IdentityOf(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-            static_cast<std::uint64_t>(info.st_size)};
+            static_cast<std::uint64_t>(info.st_size), S_ISREG(info.st_mode)};
 }
 
 // Writes all of the bytes with the given call, going on after short writes and interruptions.

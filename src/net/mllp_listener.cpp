@@ -4,6 +4,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 namespace segvane::net {
@@ -108,7 +109,10 @@ void MllpListener::startHandshake(qintptr descriptor) {
 }
 
 void MllpListener::serve(QTcpSocket* socket) {
-    auto* connection = new MllpServerConnection(socket, maxFrameBytes_, handler_, this);
+    auto* connection = new MllpServerConnection(
+        socket, maxFrameBytes_, handler_,
+        [this](MllpServerConnection* from, MllpReply&& reply) { queue(from, std::move(reply)); },
+        this);
     ++openConnections_;
     connect(connection, &MllpServerConnection::frameRefused, this, &MllpListener::frameRefused);
     connect(connection, &MllpServerConnection::closed, this,
@@ -119,6 +123,32 @@ void MllpListener::serve(QTcpSocket* socket) {
             });
     emit connectionOpened(connection->peer());
     if (stopping_) connection->finish();
+}
+
+void MllpListener::queue(MllpServerConnection* connection, MllpReply&& reply) {
+    queued_.emplace_back(connection, std::move(reply));
+    if (commitScheduled_) return;
+    commitScheduled_ = true;
+    // After the other clients' bytes of this turn of the loop have been read.
+    QMetaObject::invokeMethod(this, &MllpListener::commitQueued, Qt::QueuedConnection);
+}
+
+void MllpListener::commitQueued() {
+    commitScheduled_ = false;
+    const bool kept = !commit_ || commit_();
+    std::vector<MllpServerConnection*> answered;
+    for (auto& [connection, reply] : queued_) {
+        // A connection whose client left still has its reply made: the message was taken.
+        const std::string answer = reply.make(kept);
+        if (connection.isNull()) continue;
+        connection->addAnswer(answer);
+        if (std::find(answered.begin(), answered.end(), connection) == answered.end()) {
+            answered.push_back(connection);
+        }
+    }
+    queued_.clear();
+    for (MllpServerConnection* connection : answered) connection->answersAdded();
+    emit committed();
 }
 
 void MllpListener::stop() {

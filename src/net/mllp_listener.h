@@ -2,11 +2,15 @@
 
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "mllp_server_connection.h"
 
@@ -17,10 +21,12 @@ namespace segvane::net {
 inline constexpr std::chrono::milliseconds kDefaultHandshakeTimeout{10000};
 
 // Accepts MLLP clients on a port, any number at once, and answers every complete frame through
-// the handler. Frames over the limit are refused and their connection closed; a connection that
-// ends inside a frame loses only that frame. With TLS each accepted connection must finish its
-// handshake within a time limit, or it is dropped: clients that connect and say nothing (port
-// scanners, health checks) take no place from the others.
+// the handler. The messages that come together, from one client or several, are committed
+// together (group commit): the commit function runs once for them, then each gets its answer.
+// Frames over the limit are refused and their connection closed; a connection that ends inside a
+// frame loses only that frame. With TLS each accepted connection must finish its handshake within a
+// time limit, or it is dropped: clients that connect and say nothing (port scanners, health checks)
+// take no place from the others.
 class MllpListener : public QObject {
     Q_OBJECT
 
@@ -32,6 +38,9 @@ public:
     void setMaxFrameBytes(std::size_t bytes) { maxFrameBytes_ = bytes; }
     void setTls(const QSslConfiguration& configuration) { tls_ = configuration; }
     void setHandshakeTimeout(std::chrono::milliseconds timeout) { handshakeTimeout_ = timeout; }
+    // Makes the messages handled since the last commit durable; false when it failed. Without
+    // one, every commit succeeds.
+    void setCommit(std::function<bool()> commit) { commit_ = std::move(commit); }
 
     // False with errorString() set when the port cannot be bound. Port 0 picks a free one.
     bool listen(const QHostAddress& address, quint16 port);
@@ -50,14 +59,21 @@ signals:
     // A client whose TLS handshake failed or did not end in time.
     void connectionFailed(const QString& peer, const QString& reason);
     void stopped();
+    // The answers of a commit have gone to their connections.
+    void committed();
 
 private:
     void accept(qintptr descriptor);
     void startHandshake(qintptr descriptor);
     void serve(QTcpSocket* socket);
     void emitStoppedWhenIdle();
+    void queue(MllpServerConnection* connection, MllpReply&& reply);
+    void commitQueued();
 
     MllpFrameHandler handler_;
+    std::function<bool()> commit_;
+    std::vector<std::pair<QPointer<MllpServerConnection>, MllpReply>> queued_;
+    bool commitScheduled_ = false;
     std::size_t maxFrameBytes_ = core::kDefaultMllpMaxFrameBytes;
     std::optional<QSslConfiguration> tls_;
     std::chrono::milliseconds handshakeTimeout_ = kDefaultHandshakeTimeout;

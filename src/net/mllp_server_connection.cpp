@@ -25,11 +25,13 @@ QString PeerName(const QTcpSocket& socket) {
 }
 
 MllpServerConnection::MllpServerConnection(QTcpSocket* socket, std::size_t maxFrameBytes,
-                                           const MllpFrameHandler& handler, QObject* parent)
+                                           const MllpFrameHandler& handler, MllpReplyQueue queue,
+                                           QObject* parent)
     : QObject(parent),
       socket_(socket),
       decoder_(maxFrameBytes),
       handler_(handler),
+      queue_(std::move(queue)),
       peer_(PeerName(*socket)) {
     socket_->setParent(this);
     // Qt stops taking bytes from the kernel once this much waits unread.
@@ -48,7 +50,7 @@ void MllpServerConnection::finish() {
     if (finishing_) return;
     finishing_ = true;
     QTimer::singleShot(kFinishGraceMs, this, &MllpServerConnection::abort);
-    socket_->disconnectFromHost();
+    if (awaiting_ == 0) socket_->disconnectFromHost();  // else once the answers are out
 }
 
 void MllpServerConnection::abort() {
@@ -56,7 +58,7 @@ void MllpServerConnection::abort() {
 }
 
 void MllpServerConnection::readAvailable() {
-    while (!finishing_ && socket_->bytesToWrite() < kMaxUnreadAnswerBytes) {
+    while (!finishing_ && awaiting_ == 0 && socket_->bytesToWrite() < kMaxUnreadAnswerBytes) {
         const QByteArray bytes = socket_->read(kReadBytes);
         if (bytes.isEmpty()) return;
         frames_.clear();
@@ -64,9 +66,8 @@ void MllpServerConnection::readAvailable() {
             decoder_.Feed(std::string_view(bytes.constData(), bytes.size()), frames_);
         for (const std::string& message : frames_) {
             if (finishing_) break;
-            answer(message);
+            take(message);
         }
-        if (!frames_.empty()) socket_->flush();  // now rather than on the next turn of the loop
         if (result.refused) {
             emit frameRefused(peer_);
             finish();
@@ -74,14 +75,31 @@ void MllpServerConnection::readAvailable() {
     }
 }
 
-void MllpServerConnection::answer(const std::string& message) {
-    const std::optional<std::string> reply = handler_(message, peer_);
+void MllpServerConnection::take(const std::string& message) {
+    std::optional<MllpReply> reply = handler_(message, peer_);
     if (!reply) {
         finish();
         return;
     }
-    const std::string framed = core::MllpFrame(*reply);
-    socket_->write(framed.data(), static_cast<qint64>(framed.size()));
+    ++awaiting_;
+    queue_(this, std::move(*reply));
+}
+
+void MllpServerConnection::addAnswer(const std::string& answer) {
+    core::AppendMllpFrame(answers_, answer);
+}
+
+void MllpServerConnection::answersAdded() {
+    awaiting_ = 0;
+    // One write for the whole commit, sent now rather than on the next turn of the loop.
+    socket_->write(answers_.data(), static_cast<qint64>(answers_.size()));
+    socket_->flush();
+    answers_.clear();
+    if (finishing_) {
+        socket_->disconnectFromHost();
+    } else {
+        readAvailable();
+    }
 }
 
 }  // namespace segvane::net

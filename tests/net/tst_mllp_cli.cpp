@@ -102,7 +102,7 @@ private slots:
         listen.process.terminate();
         QVERIFY(listen.waitForExit(3000));
         QCOMPARE(listen.process.exitCode(), 1);  // a message could not be written
-        QVERIFY(listen.err().contains("cannot write the message: No space left on device"));
+        QVERIFY(listen.err().contains("cannot write the messages: No space left on device"));
     }
 
     void sendStopsOnTimeoutAndOnLostConnection() {

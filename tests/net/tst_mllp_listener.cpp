@@ -116,6 +116,49 @@ private slots:
         QCOMPARE(received_.size(), std::size_t{kClients * kMessages});
     }
 
+    // Several clients pipelining: their messages share commits, and each answer is made after
+    // the commit that holds its message (the first commit fails: its messages say so).
+    void messagesThatComeTogetherShareACommitAndAreAnsweredAfterIt() {
+        int commits = 0;
+        listener_ = std::make_unique<MllpListener>(
+            [&](const std::string& message, const QString&) -> std::optional<MllpReply> {
+                const int commit = commits;
+                return MllpReply([message, commit, &commits](bool kept) {
+                    return (kept ? "ok:" : "lost:") + message +
+                           (commit == commits - 1 ? "" : " (made in another commit)");
+                });
+            });
+        listener_->setCommit([&] { return ++commits > 1; });
+        QVERIFY(listener_->listen(QHostAddress::LocalHost, 0));
+        constexpr int kClients = 4;
+        constexpr int kMessages = 50;
+        std::vector<std::unique_ptr<MllpTestClient>> clients;
+        for (int c = 0; c < kClients; ++c) {
+            clients.push_back(std::make_unique<MllpTestClient>(listener_->port()));
+            QVERIFY(clients.back()->socket.waitForConnected(5000));
+        }
+        for (int c = 0; c < kClients; ++c) {
+            std::string bytes;
+            for (int m = 0; m < kMessages; ++m) {
+                core::AppendMllpFrame(bytes, "MSH|" + std::to_string(c) + "." + std::to_string(m));
+            }
+            clients[c]->send(bytes);
+            clients[c]->socket.flush();
+        }
+        int lost = 0;
+        for (int c = 0; c < kClients; ++c) {
+            QVERIFY(clients[c]->waitForFrames(kMessages));
+            for (int m = 0; m < kMessages; ++m) {
+                const std::string message = "MSH|" + std::to_string(c) + "." + std::to_string(m);
+                const std::string& got = clients[c]->frames[m];
+                QVERIFY2(got == "ok:" + message || got == "lost:" + message, got.c_str());
+                lost += got.starts_with("lost:");
+            }
+        }
+        QVERIFY(lost > 0);
+        QVERIFY2(commits < kClients * kMessages / 4, std::to_string(commits).c_str());
+    }
+
     void clientThatNeverReadsIsHeldBackWhileOthersAreServed() {
         echo_ = true;
         MllpTestClient greedy(listener_->port());

@@ -11,6 +11,7 @@ struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t size = 0;
+    bool regular = true;  // false for a device or a pipe
 
     bool SameFile(const FileIdentity& other) const {
         return device == other.device && inode == other.inode;

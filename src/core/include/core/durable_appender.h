@@ -15,7 +15,8 @@ namespace segvane::core {
 // commit that fails is undone (the file is cut back to its size before it). Opening a file that
 // is longer than its record (a crash between write and commit) moves the tail to PATH.partial.
 // Before each commit it checks that the path still names the file it holds; when another program
-// has replaced or removed it, it opens the path anew and appends there.
+// has replaced or removed it, it opens the path anew and appends there. A path that names no
+// regular file (a device, a pipe) is only written to: it has no size to record, sync or cut.
 class DurableAppender {
 public:
     // sync false leaves the syncs out: a commit then only hands the bytes to the system.
