@@ -40,6 +40,9 @@ void ReportConnections(net::MllpListener& listener, std::uint64_t maxBytes) {
                 Note(peer, std::to_string(skipped) + " bytes outside complete frames were skipped");
             }
         });
+    QObject::connect(&listener, &net::MllpListener::descriptorsExhausted, [] {
+        Complain("the process may open no more files; new connections wait until others close");
+    });
     QObject::connect(
         &listener, &net::MllpListener::connectionFailed,
         [](const QString& peer, const QString& reason) { Note(peer, reason.toStdString()); });

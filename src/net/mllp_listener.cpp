@@ -13,6 +13,8 @@ namespace {
 
 // Room for many clients connecting at the same moment.
 constexpr int kListenBacklog = 256;
+// How long accepting waits when the process may open no more files.
+constexpr int kDescriptorPauseMs = 100;
 
 // Hands each accepted descriptor on at once: no connection waits in QTcpServer's pending queue,
 // whose bound (maxPendingConnections) clients still in their TLS handshake could fill.
@@ -43,6 +45,18 @@ bool MllpListener::listen(const QHostAddress& address, quint16 port) {
     server_ =
         std::make_unique<DescriptorServer>([this](qintptr descriptor) { accept(descriptor); });
     server_->setListenBacklogSize(kListenBacklog);
+    // Qt stops accepting at an error such as EMFILE; it starts again after a pause, when other
+    // connections may have closed.
+    connect(server_.get(), &QTcpServer::acceptError, this,
+            [this](QAbstractSocket::SocketError error) {
+                if (error != QAbstractSocket::SocketResourceError) return;
+                server_->pauseAccepting();
+                if (!descriptorsExhausted_) emit descriptorsExhausted();
+                descriptorsExhausted_ = true;
+                QTimer::singleShot(kDescriptorPauseMs, server_.get(), [this] {
+                    if (!stopping_) server_->resumeAccepting();
+                });
+            });
     stopping_ = false;
     if (!server_->listen(address, port)) {
         error_ = server_->errorString();
@@ -61,6 +75,7 @@ bool MllpListener::isListening() const {
 }
 
 void MllpListener::accept(qintptr descriptor) {
+    descriptorsExhausted_ = false;
     if (tls_) {
         startHandshake(descriptor);
         return;

@@ -59,6 +59,9 @@ signals:
     // A client whose TLS handshake failed or did not end in time.
     void connectionFailed(const QString& peer, const QString& reason);
     void stopped();
+    // The process may open no more files: accepting pauses and tries again (signalled once until
+    // a connection is taken again).
+    void descriptorsExhausted();
     // The answers of a commit have gone to their connections.
     void committed();
 
@@ -81,6 +84,7 @@ private:
     QString error_;
     int openConnections_ = 0;
     bool stopping_ = false;
+    bool descriptorsExhausted_ = false;  // signalled, and no connection taken since
 };
 
 }  // namespace segvane::net

@@ -1,5 +1,9 @@
 // The listener through real loopback sockets: framing in pieces, bad peers, big messages, many
 // clients, a client that never reads, and stopping.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -178,6 +182,50 @@ private slots:
         // The listener stopped reading the greedy client: most of what it sent still waits.
         QVERIFY(greedy.socket.bytesToWrite() > 0);
         QVERIFY(received_.size() < 3000);
+    }
+
+    // More clients than the process may open files: the listener waits for room instead of
+    // spinning, says so once, and serves the waiting clients once others have left.
+    void atTheDescriptorLimitTheListenerPausesWithoutSpinning() {
+        QSignalSpy full(listener_.get(), &MllpListener::descriptorsExhausted);
+        // Another process opens 60 connections on a line of input and holds them until its
+        // input closes.
+        QProcess holder;
+        holder.start("/usr/bin/python3",
+                     {"-c", QStringLiteral("import socket,sys\nsys.stdin.readline()\n"
+                                           "s=[socket.create_connection(('127.0.0.1',%1)) "
+                                           "for _ in range(60)]\nprint(len(s),flush=True)\n"
+                                           "sys.stdin.read()")
+                                .arg(listener_->port())});
+        QVERIFY(holder.waitForStarted(5000));
+        rlimit saved{};
+        QVERIFY(getrlimit(RLIMIT_NOFILE, &saved) == 0);
+        const int lowestFree = dup(0);
+        close(lowestFree);
+        rlimit low = saved;
+        low.rlim_cur = static_cast<rlim_t>(lowestFree + 30);
+        QVERIFY(setrlimit(RLIMIT_NOFILE, &low) == 0);
+        holder.write("go\n");
+        QVERIFY(QTest::qWaitFor([&] { return holder.canReadLine(); }, 5000));
+        QTest::qWait(200);
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        QTest::qWait(1000);
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        const auto cpuMs = [](const rusage& r) {
+            return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000 +
+                   (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000;
+        };
+        const long spent = cpuMs(after) - cpuMs(before);
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(5000));
+        QVERIFY(setrlimit(RLIMIT_NOFILE, &saved) == 0);
+        QVERIFY2(spent < 300, qPrintable(QStringLiteral("%1 ms of CPU in 1 s").arg(spent)));
+        QCOMPARE(full.size(), 1);
+        MllpTestClient late(listener_->port());
+        late.send(core::MllpFrame("MSH|late\r"));
+        QVERIFY(late.waitForFrames(1));
     }
 
     void stopDeliversTheAnswersGivenThenCloses() {
