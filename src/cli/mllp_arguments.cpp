@@ -144,12 +144,13 @@ MllpArguments ParseMllpArguments(const std::vector<std::string>& arguments) {
             if (send) wrongCommand();
             parsed.count = ParseNumber(value, 1, UINT64_MAX);
             if (!parsed.count) parsed.error = "bad --count '" + value + "': a number from 1";
-        } else if (takes("--max-bytes")) {
+        } else if (takes("--max-bytes") || takes("--max-total")) {
             if (send) wrongCommand();
             const std::optional<std::uint64_t> bytes =
                 ParseNumber(value, 0, std::uint64_t{1} << 40, true);
-            if (!bytes) parsed.error = "bad --max-bytes '" + value + "'";
-            parsed.maxBytes = bytes.value_or(0);
+            if (!bytes) parsed.error = "bad " + argument + " '" + value + "'";
+            (argument.starts_with("--max-bytes") ? parsed.maxBytes : parsed.maxTotal) =
+                bytes.value_or(0);
         } else {
             parsed.error = "unknown option '" + argument + "'";
         }

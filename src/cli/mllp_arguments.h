@@ -30,6 +30,7 @@ struct MllpArguments {
     bool noSync = false;
     std::optional<std::uint64_t> count;
     std::uint64_t maxBytes = std::uint64_t{64} << 20;
+    std::uint64_t maxTotal = std::uint64_t{256} << 20;
     std::string tlsCertificate;
     std::string tlsKey;
 };

@@ -27,8 +27,15 @@ void Note(const QString& peer, const std::string& what) {
 void ReportConnections(net::MllpListener& listener, std::uint64_t maxBytes) {
     QObject::connect(&listener, &net::MllpListener::frameRefused, [maxBytes](const QString& peer) {
         Note(peer, "a frame over " + std::to_string(maxBytes) +
-                       " bytes was refused; the connection is closed");
+                       " bytes was refused with AR; the connection is closed");
     });
+    QObject::connect(
+        &listener, &net::MllpListener::memoryLimitReached, [](const QString& peer, quint64 bytes) {
+            Note(peer,
+                 "all unfinished frames together went over --max-total; this "
+                 "client's, the largest (" +
+                     std::to_string(bytes) + " bytes), was dropped and its connection closed");
+        });
     QObject::connect(
         &listener, &net::MllpListener::connectionClosed,
         [](const QString& peer, quint64 skipped, quint64 dropped) {
@@ -157,6 +164,7 @@ int RunListen(const MllpArguments& arguments) {
         log.clear();
     });
     listener.setMaxFrameBytes(arguments.maxBytes);
+    listener.setMaxTotalBytes(arguments.maxTotal);
     if (tls) listener.setTls(*tls);
     ReportConnections(listener, arguments.maxBytes);
     const QString where = address.protocol() == QAbstractSocket::IPv6Protocol

@@ -169,6 +169,16 @@ FrameAnswer AnswerFrame(HeaderFields header, bool kept, const AckStamp& stamp) {
     return answer;
 }
 
+FrameAnswer AnswerOversizeFrame(std::string_view frameStart, std::uint64_t maxBytes,
+                                const AckStamp& stamp) {
+    FrameAnswer answer;
+    answer.header = ReadHeaderFields(frameStart);
+    const std::string text =
+        "the message is over this listener's limit of " + std::to_string(maxBytes) + " bytes";
+    answer.ack = BuildAck(answer.header, AckCode::Reject, text, stamp);
+    return answer;
+}
+
 AckFields ReadAckFields(std::string_view answer) {
     const std::string_view first = FirstMessage(answer);
     const Message message(first.empty() ? answer : first);

@@ -130,6 +130,8 @@ void MllpListener::serve(QTcpSocket* socket) {
         this);
     ++openConnections_;
     connect(connection, &MllpServerConnection::frameRefused, this, &MllpListener::frameRefused);
+    connect(connection, &MllpServerConnection::partialFrameChanged, this,
+            &MllpListener::countPartial);
     connect(connection, &MllpServerConnection::closed, this,
             [this](const QString& peer, quint64 skipped, quint64 dropped) {
                 --openConnections_;
@@ -138,6 +140,21 @@ void MllpListener::serve(QTcpSocket* socket) {
             });
     emit connectionOpened(connection->peer());
     if (stopping_) connection->finish();
+}
+
+void MllpListener::countPartial(qint64 delta) {
+    partialBytes_ = static_cast<std::size_t>(static_cast<qint64>(partialBytes_) + delta);
+    if (partialBytes_ <= maxTotalBytes_) return;
+    MllpServerConnection* largest = nullptr;
+    for (MllpServerConnection* connection :
+         findChildren<MllpServerConnection*>(Qt::FindDirectChildrenOnly)) {
+        if (largest == nullptr || connection->partialFrameBytes() > largest->partialFrameBytes()) {
+            largest = connection;
+        }
+    }
+    if (largest == nullptr) return;
+    emit memoryLimitReached(largest->peer(), largest->partialFrameBytes());
+    largest->abort();  // its partial frame is counted out as it closes
 }
 
 void MllpListener::queue(MllpServerConnection* connection, MllpReply&& reply) {

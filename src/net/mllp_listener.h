@@ -19,6 +19,7 @@ class QTcpServer;
 namespace segvane::net {
 
 inline constexpr std::chrono::milliseconds kDefaultHandshakeTimeout{10000};
+inline constexpr std::size_t kDefaultMaxTotalBytes = std::size_t{256} << 20;
 
 // Accepts MLLP clients on a port, any number at once, and answers every complete frame through
 // the handler. The messages that come together, from one client or several, are committed
@@ -37,6 +38,9 @@ public:
     // Both apply to the next listen().
     void setMaxFrameBytes(std::size_t bytes) { maxFrameBytes_ = bytes; }
     void setTls(const QSslConfiguration& configuration) { tls_ = configuration; }
+    // The most all partial frames together may hold; over it, the client with the largest one
+    // is closed.
+    void setMaxTotalBytes(std::size_t bytes) { maxTotalBytes_ = bytes; }
     void setHandshakeTimeout(std::chrono::milliseconds timeout) { handshakeTimeout_ = timeout; }
     // Makes the messages handled since the last commit durable; false when it failed. Without
     // one, every commit succeeds.
@@ -55,6 +59,9 @@ public:
 signals:
     void connectionOpened(const QString& peer);
     void frameRefused(const QString& peer);
+    // The client's partial frame of this many bytes was the largest when all of them together
+    // went over the total limit: it was closed.
+    void memoryLimitReached(const QString& peer, quint64 partialBytes);
     void connectionClosed(const QString& peer, quint64 skippedBytes, quint64 droppedBytes);
     // A client whose TLS handshake failed or did not end in time.
     void connectionFailed(const QString& peer, const QString& reason);
@@ -70,6 +77,7 @@ private:
     void startHandshake(qintptr descriptor);
     void serve(QTcpSocket* socket);
     void emitStoppedWhenIdle();
+    void countPartial(qint64 delta);
     void queue(MllpServerConnection* connection, MllpReply&& reply);
     void commitQueued();
 
@@ -78,6 +86,8 @@ private:
     std::vector<std::pair<QPointer<MllpServerConnection>, MllpReply>> queued_;
     bool commitScheduled_ = false;
     std::size_t maxFrameBytes_ = core::kDefaultMllpMaxFrameBytes;
+    std::size_t maxTotalBytes_ = kDefaultMaxTotalBytes;
+    std::size_t partialBytes_ = 0;
     std::optional<QSslConfiguration> tls_;
     std::chrono::milliseconds handshakeTimeout_ = kDefaultHandshakeTimeout;
     std::unique_ptr<QTcpServer> server_;

@@ -103,8 +103,12 @@ void MllpSender::onReadyRead() {
     if (done_ || !connected_) return;
     const QByteArray bytes = socket_->readAll();
     frames_.clear();
-    decoder_.Feed(std::string_view(bytes.constData(), bytes.size()), frames_);
-    if (takeAnswers() && !done_) sendNext();
+    const auto result = decoder_.Feed(std::string_view(bytes.constData(), bytes.size()), frames_);
+    if (takeAnswers() && !done_ && !result.refused) sendNext();
+    if (result.refused) {
+        onLost(
+            QStringLiteral("an answer over the limit of %1 bytes").arg(decoder_.MaxFrameBytes()));
+    }
 }
 
 bool MllpSender::takeAnswers() {

@@ -30,6 +30,8 @@ public:
     // once its message has gone out, must come within the timeout. Call once per sender.
     void start(const QString& host, quint16 port, std::vector<std::string> messages,
                const ClientTls& tls, std::chrono::milliseconds timeout);
+    // Answers over this many bytes end the run (default: the listener's default frame limit).
+    void setMaxAnswerBytes(std::size_t bytes) { decoder_ = core::MllpDecoder(bytes); }
     // Stops at once and signals nothing more.
     void abort();
 

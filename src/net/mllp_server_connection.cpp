@@ -3,6 +3,9 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
+#include <utility>
+
+#include "core/mllp_ack.h"
 
 namespace segvane::net {
 
@@ -39,6 +42,7 @@ MllpServerConnection::MllpServerConnection(QTcpSocket* socket, std::size_t maxFr
     connect(socket_, &QTcpSocket::readyRead, this, &MllpServerConnection::readAvailable);
     connect(socket_, &QTcpSocket::bytesWritten, this, &MllpServerConnection::readAvailable);
     connect(socket_, &QTcpSocket::disconnected, this, [this] {
+        emit partialFrameChanged(-static_cast<qint64>(std::exchange(reportedPartial_, 0)));
         emit closed(peer_, decoder_.SkippedBytes(), decoder_.PendingBytes());
         deleteLater();
     });
@@ -64,11 +68,22 @@ void MllpServerConnection::readAvailable() {
         frames_.clear();
         const auto result =
             decoder_.Feed(std::string_view(bytes.constData(), bytes.size()), frames_);
+        const std::size_t partial = decoder_.PendingBytes();
+        if (partial != reportedPartial_) {
+            emit partialFrameChanged(static_cast<qint64>(partial) -
+                                     static_cast<qint64>(std::exchange(reportedPartial_, partial)));
+        }
         for (const std::string& message : frames_) {
             if (finishing_) break;
             take(message);
         }
         if (result.refused) {
+            // Answered in turn, after the frames before it, then the connection closes.
+            ++awaiting_;
+            queue_(this, MllpReply(core::AnswerOversizeFrame(decoder_.RefusedStart(),
+                                                             decoder_.MaxFrameBytes(),
+                                                             core::NextAckStamp())
+                                       .ack));
             emit frameRefused(peer_);
             finish();
         }

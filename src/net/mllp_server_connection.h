@@ -45,6 +45,8 @@ public:
                          const MllpFrameHandler& handler, MllpReplyQueue queue, QObject* parent);
 
     const QString& peer() const { return peer_; }
+    // The bytes of the frame it has begun to receive (none once closed).
+    std::size_t partialFrameBytes() const { return reportedPartial_; }
     // Reads nothing more; the answers given so far go out, then the connection closes (at once
     // when the client has not read them within a few seconds).
     void finish();
@@ -56,6 +58,8 @@ public:
 
 signals:
     void frameRefused(const QString& peer);
+    // The partial frame grew or shrank by delta bytes (at the close: all of it went).
+    void partialFrameChanged(qint64 delta);
     // droppedBytes: the message of a frame left incomplete.
     void closed(const QString& peer, quint64 skippedBytes, quint64 droppedBytes);
 
@@ -69,6 +73,7 @@ private:
     MllpReplyQueue queue_;
     std::size_t awaiting_ = 0;  // replies queued for the next commit
     std::string answers_;       // framed, to go out together
+    std::size_t reportedPartial_ = 0;
     std::vector<std::string> frames_;
     QString peer_;
     bool finishing_ = false;

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <memory>
 
+#include "core/mllp_ack.h"
 #include "mllp_listener.h"
 #include "mllp_test_client.h"
 
@@ -79,12 +80,38 @@ private slots:
         QVERIFY(listener_->listen(QHostAddress::LocalHost, 0));
         QSignalSpy refused(listener_.get(), &MllpListener::frameRefused);
         MllpTestClient client(listener_->port());
-        client.send(core::MllpFrame(std::string(1000, 'a')) +
-                    core::MllpFrame(std::string(1001, 'b')) + core::MllpFrame("MSH|after\r"));
+        std::string big = "MSH|^~\\&|||||||ADT^A01|BIG|P|2.5\rOBX|";
+        big.resize(1001, 'b');
+        client.send(core::MllpFrame(std::string(1000, 'a')) + core::MllpFrame(big) +
+                    core::MllpFrame("MSH|after\r"));
         QVERIFY(client.waitForClose());
         QCOMPARE(refused.size(), 1);
-        QCOMPARE(client.frames.size(), 1u);
+        QCOMPARE(client.frames.size(), 2u);  // the answer to the first, then an AR
+        const core::AckFields refusal = core::ReadAckFields(client.frames[1]);
+        QCOMPARE(refusal.code, "AR");
+        QCOMPARE(refusal.controlId, "BIG");
+        QVERIFY2(refusal.text.find("limit of 1000 bytes") != std::string::npos,
+                 refusal.text.c_str());
         QCOMPARE(received_, std::vector<std::string>{std::string(1000, 'a')});
+    }
+
+    // Clients that each send part of a big frame: when all of them together go over the total
+    // limit, the one with the largest is closed, and the others go on.
+    void overTheTotalLimitTheLargestPartialFrameIsDropped() {
+        listener_->setMaxTotalBytes(1 << 20);
+        QSignalSpy dropped(listener_.get(), &MllpListener::memoryLimitReached);
+        std::vector<std::unique_ptr<MllpTestClient>> clients;
+        for (const std::size_t bytes : {300'000u, 500'000u, 400'000u}) {
+            clients.push_back(std::make_unique<MllpTestClient>(listener_->port()));
+            clients.back()->send("\vMSH|" + std::string(bytes, 'x'));
+            QTest::qWait(100);
+        }
+        QVERIFY(clients[1]->waitForClose());
+        QCOMPARE(dropped.size(), 1);
+        QVERIFY(dropped.at(0).at(1).toULongLong() >= 500'000u);
+        clients[0]->send("\x1c\r");
+        QVERIFY(clients[0]->waitForFrames(1));
+        QCOMPARE(clients[2]->socket.state(), QAbstractSocket::ConnectedState);
     }
 
     void fiftyMegabyteMessageArrivesWhole() {

@@ -143,6 +143,25 @@ private slots:
         QVERIFY(clock.elapsed() > 500);  // it did take longer than the timeout
     }
 
+    void answerOverTheLimitEndsTheRun() {
+        QTcpServer peer;
+        QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
+        connect(&peer, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* socket = peer.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write(QByteArray::fromStdString(
+                    core::MllpFrame("MSA|AA||" + std::string(200, 'x') + "\r")));
+            });
+        });
+        MllpSender sender;
+        sender.setMaxAnswerBytes(100);
+        QSignalSpy failed(&sender, &MllpSender::failed);
+        sender.start("127.0.0.1", peer.serverPort(), {"MSH|1\r"}, {}, std::chrono::seconds(5));
+        QVERIFY(failed.wait(3000));
+        QCOMPARE(failed.at(0).at(1).toString(), "an answer over the limit of 100 bytes");
+    }
+
     void abortSignalsNothingMore() {
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost, 0));

@@ -68,6 +68,10 @@ FrameAnswer AnswerFrame(std::string_view message, const std::function<bool(std::
 // The same for a frame whose header was read already and whose message was kept, or not, since.
 FrameAnswer AnswerFrame(HeaderFields header, bool kept, const AckStamp& stamp);
 
+// The AR for a frame over the listener's limit of maxBytes, from the frame's first bytes.
+FrameAnswer AnswerOversizeFrame(std::string_view frameStart, std::uint64_t maxBytes,
+                                const AckStamp& stamp);
+
 // MSA-1, MSA-2 and MSA-3 of an answer, unescaped; empty when it has no MSA segment.
 struct AckFields {
     std::string code;
