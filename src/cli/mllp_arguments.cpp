@@ -148,9 +148,12 @@ MllpArguments ParseMllpArguments(const std::vector<std::string>& arguments) {
             if (send) wrongCommand();
             const std::optional<std::uint64_t> bytes =
                 ParseNumber(value, 0, std::uint64_t{1} << 40, true);
-            if (!bytes) parsed.error = "bad " + argument + " '" + value + "'";
-            (argument.starts_with("--max-bytes") ? parsed.maxBytes : parsed.maxTotal) =
-                bytes.value_or(0);
+            const bool frame = argument.starts_with("--max-bytes");
+            if (!bytes) {
+                parsed.error =
+                    std::string(frame ? "bad --max-bytes '" : "bad --max-total '") + value + "'";
+            }
+            (frame ? parsed.maxBytes : parsed.maxTotal) = bytes.value_or(0);
         } else {
             parsed.error = "unknown option '" + argument + "'";
         }

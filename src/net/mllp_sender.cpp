@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <memory>
 
 #include "core/mllp_ack.h"
 
@@ -18,6 +19,16 @@ MllpSender::MllpSender(QObject* parent) : QObject(parent) {
 }
 
 void MllpSender::start(const QString& host, quint16 port, std::vector<std::string> messages,
+                       const ClientTls& tls, std::chrono::milliseconds timeout) {
+    auto list = std::make_shared<std::vector<std::string>>(std::move(messages));
+    MessageSource source = [list, at = std::size_t{0}]() mutable -> std::optional<std::string> {
+        if (at == list->size()) return std::nullopt;
+        return std::move((*list)[at++]);
+    };
+    start(host, port, std::move(source), tls, timeout);
+}
+
+void MllpSender::start(const QString& host, quint16 port, MessageSource messages,
                        const ClientTls& tls, std::chrono::milliseconds timeout) {
     messages_ = std::move(messages);
     timer_.start(timeout);
@@ -77,7 +88,8 @@ void MllpSender::onConnected() {
 }
 
 void MllpSender::sendNext() {
-    if (next_ == messages_.size()) {
+    std::optional<std::string> message = messages_();
+    if (!message) {
         end();
         socket_->disconnectFromHost();
         emit finished();
@@ -92,8 +104,8 @@ void MllpSender::sendNext() {
                          QStringLiteral("it came before message %1 was sent").arg(next_ + 1));
         if (done_) return;
     }
-    controlId_ = core::ReadControlId(messages_[next_]);
-    const std::string framed = core::MllpFrame(messages_[next_]);
+    controlId_ = core::ReadControlId(*message);
+    const std::string framed = core::MllpFrame(*message);
     socket_->write(framed.data(), static_cast<qint64>(framed.size()));
     socket_->flush();  // now rather than on the next turn of the event loop
     timer_.start();

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTimer>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,14 @@ class MllpSender : public QObject {
 public:
     explicit MllpSender(QObject* parent = nullptr);
 
-    // Connects and sends the messages (without framing) in order. Connecting, and each answer
-    // once its message has gone out, must come within the timeout. Call once per sender.
+    // Gives the next message to send (without framing), or nullopt when there is none.
+    using MessageSource = std::function<std::optional<std::string>()>;
+
+    // Connects and sends the messages in order, each asked for when it is next. Connecting, and
+    // each answer once its message has gone out, must come within the timeout. Call once per
+    // sender.
+    void start(const QString& host, quint16 port, MessageSource messages, const ClientTls& tls,
+               std::chrono::milliseconds timeout);
     void start(const QString& host, quint16 port, std::vector<std::string> messages,
                const ClientTls& tls, std::chrono::milliseconds timeout);
     // Answers over this many bytes end the run (default: the listener's default frame limit).
@@ -45,7 +53,7 @@ signals:
     void connectFailed(const QString& reason);
     // Message index got no answer: it did not come in time or the connection ended.
     void failed(int index, const QString& reason);
-    // Every message was answered.
+    // Every message was answered, and the source has no more.
     void finished();
 
 private:
@@ -60,7 +68,7 @@ private:
 
     QTcpSocket* socket_ = nullptr;
     QTimer timer_;
-    std::vector<std::string> messages_;
+    MessageSource messages_;
     QByteArray pinnedSha256_;
     core::MllpDecoder decoder_;
     std::vector<std::string> frames_;

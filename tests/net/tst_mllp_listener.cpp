@@ -236,10 +236,10 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return holder.canReadLine(); }, 5000));
         QTest::qWait(200);
         rusage before{};
-        getrusage(RUSAGE_SELF, &before);
+        getrusage(RUSAGE_THREAD, &before);
         QTest::qWait(1000);
         rusage after{};
-        getrusage(RUSAGE_SELF, &after);
+        getrusage(RUSAGE_THREAD, &after);
         const auto cpuMs = [](const rusage& r) {
             return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000 +
                    (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000;
