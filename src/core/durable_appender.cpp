@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <future>
 
 #include "core/message_appender.h"
 
@@ -155,6 +156,17 @@ int DurableAppender::Commit(std::vector<std::string>& notes) {
     return error;
 }
 
+// The two syncs run at the same time, so that a commit waits about as long as for one: the
+// system can serve both with one flush of the disk's cache. The record may reach the disk before
+// the messages; it then tells of bytes a crash lost, but they were never acknowledged.
+int DurableAppender::SyncFileAndRecord() {
+    std::future<int> record =
+        std::async(std::launch::async, [this] { return files_.SyncData(record_); });
+    const int error = files_.SyncData(file_);
+    const int recordError = record.get();
+    return error != 0 ? error : recordError;
+}
+
 int DurableAppender::TryCommit() {
     if (cutPending_) {
         if (const int error = files_.Truncate(file_, committed_)) return error;
@@ -162,14 +174,15 @@ int DurableAppender::TryCommit() {
     }
     // The first message starts a line of its own.
     if (lineOpen_) staged_.insert(0, 1, '\r');
-    int error = files_.Append(file_, staged_);
-    if (error == 0 && sync_) error = files_.SyncData(file_);
     const std::uint64_t size = committed_ + staged_.size();
-    if (error == 0) error = Record(size);
+    int error = files_.Append(file_, staged_);
+    if (error == 0) error = files_.WriteAt(record_, 0, RecordText(size));
+    if (error == 0 && sync_) error = SyncFileAndRecord();
     if (error != 0) {
         // The file holds whole committed messages only: cut back what this commit added.
         cutPending_ = files_.Truncate(file_, committed_) != 0;
         if (!cutPending_ && sync_) files_.SyncData(file_);
+        files_.WriteAt(record_, 0, RecordText(committed_));
         return error;
     }
     committed_ = size;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <string>
 
 namespace segvane::core {
@@ -17,7 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The system's calls, any of which a test can make fail; a failing Append may first write part
-// of its bytes, as a disk that fills up does.
+// of its bytes, as a disk that fills up does. The appender makes two syncs at once: the rule is
+// asked under a lock.
 class FaultyAppendFiles final : public AppendFiles {
 public:
     // Called with each call's name: an errno value fails it, 0 lets it through.
@@ -63,10 +65,15 @@ public:
 private:
     template <typename Call>
     int Through(std::string_view name, Call&& call) {
-        const int error = refuse(name);
+        int error = 0;
+        {
+            const std::lock_guard lock(mutex_);
+            error = refuse(name);
+        }
         return error != 0 ? error : call();
     }
     AppendFiles& real_ = SystemAppendFiles();
+    std::mutex mutex_;
 };
 
 class DurableAppenderTest : public ::testing::Test {

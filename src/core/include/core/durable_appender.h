@@ -45,6 +45,7 @@ private:
     int Record(std::uint64_t size);
     int FollowReplacement(std::vector<std::string>& notes);
     int TryCommit();
+    int SyncFileAndRecord();
 
     AppendFiles& files_;
     std::string path_;
