@@ -27,7 +27,7 @@ public:
 
     // 0 or the errno value of the failure. What it had to do to the file is added to notes.
     int Open(std::vector<std::string>& notes);
-    // The message, written as MessageAppender writes it, waits for the next commit.
+    // The message, written as AppendMessage writes it, waits for the next commit.
     void Stage(std::string_view message);
     bool HasStaged() const { return !staged_.empty(); }
     // Writes the staged messages and makes them durable: 0, or the errno value of the failure,
