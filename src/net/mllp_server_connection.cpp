@@ -106,9 +106,12 @@ void MllpServerConnection::addAnswer(const std::string& answer) {
 
 void MllpServerConnection::answersAdded() {
     awaiting_ = 0;
-    // One write for the whole commit, sent now rather than on the next turn of the loop.
-    socket_->write(answers_.data(), static_cast<qint64>(answers_.size()));
-    socket_->flush();
+    // One write for the whole commit, sent now rather than on the next turn of the loop; none
+    // when the client has gone meanwhile.
+    if (socket_->state() == QAbstractSocket::ConnectedState) {
+        socket_->write(answers_.data(), static_cast<qint64>(answers_.size()));
+        socket_->flush();
+    }
     answers_.clear();
     if (finishing_) {
         socket_->disconnectFromHost();
