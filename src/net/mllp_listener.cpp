@@ -32,7 +32,13 @@ private:
 }  // namespace
 
 MllpListener::MllpListener(MllpFrameHandler handler, QObject* parent)
-    : QObject(parent), handler_(std::move(handler)) {}
+    : QObject(parent), handler_(std::move(handler)) {
+    // A zero timer runs once the loop has taken in what is ready on the other sockets, and
+    // unlike a queued call it needs no wake-up of the loop.
+    commitTimer_.setSingleShot(true);
+    commitTimer_.setInterval(0);
+    connect(&commitTimer_, &QTimer::timeout, this, &MllpListener::commitQueued);
+}
 
 // The connections, children of this object, go first: they refer to the handler.
 MllpListener::~MllpListener() {
@@ -159,14 +165,10 @@ void MllpListener::countPartial(qint64 delta) {
 
 void MllpListener::queue(MllpServerConnection* connection, MllpReply&& reply) {
     queued_.emplace_back(connection, std::move(reply));
-    if (commitScheduled_) return;
-    commitScheduled_ = true;
-    // After the other clients' bytes of this turn of the loop have been read.
-    QMetaObject::invokeMethod(this, &MllpListener::commitQueued, Qt::QueuedConnection);
+    if (!commitTimer_.isActive()) commitTimer_.start();
 }
 
 void MllpListener::commitQueued() {
-    commitScheduled_ = false;
     const bool kept = !commit_ || commit_();
     std::vector<MllpServerConnection*> answered;
     for (auto& [connection, reply] : queued_) {

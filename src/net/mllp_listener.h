@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QString>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -84,7 +85,7 @@ private:
     MllpFrameHandler handler_;
     std::function<bool()> commit_;
     std::vector<std::pair<QPointer<MllpServerConnection>, MllpReply>> queued_;
-    bool commitScheduled_ = false;
+    QTimer commitTimer_;
     std::size_t maxFrameBytes_ = core::kDefaultMllpMaxFrameBytes;
     std::size_t maxTotalBytes_ = kDefaultMaxTotalBytes;
     std::size_t partialBytes_ = 0;
