@@ -1,11 +1,15 @@
 #include "mllp_listener.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
-#include <functional>
+#include <cerrno>
 
 namespace segvane::net {
 
@@ -15,19 +19,6 @@ namespace {
 constexpr int kListenBacklog = 256;
 // How long accepting waits when the process may open no more files.
 constexpr int kDescriptorPauseMs = 100;
-
-// Hands each accepted descriptor on at once: no connection waits in QTcpServer's pending queue,
-// whose bound (maxPendingConnections) clients still in their TLS handshake could fill.
-class DescriptorServer : public QTcpServer {
-public:
-    explicit DescriptorServer(std::function<void(qintptr)> take) : take_(std::move(take)) {}
-
-protected:
-    void incomingConnection(qintptr descriptor) override { take_(descriptor); }
-
-private:
-    std::function<void(qintptr)> take_;
-};
 
 }  // namespace
 
@@ -48,28 +39,45 @@ MllpListener::~MllpListener() {
 }
 
 bool MllpListener::listen(const QHostAddress& address, quint16 port) {
-    server_ =
-        std::make_unique<DescriptorServer>([this](qintptr descriptor) { accept(descriptor); });
+    server_ = std::make_unique<QTcpServer>();
     server_->setListenBacklogSize(kListenBacklog);
-    // Qt stops accepting at an error such as EMFILE; it starts again after a pause, when other
-    // connections may have closed.
-    connect(server_.get(), &QTcpServer::acceptError, this,
-            [this](QAbstractSocket::SocketError error) {
-                if (error != QAbstractSocket::SocketResourceError) return;
-                server_->pauseAccepting();
-                if (!descriptorsExhausted_) emit descriptorsExhausted();
-                descriptorsExhausted_ = true;
-                QTimer::singleShot(kDescriptorPauseMs, server_.get(), [this] {
-                    if (!stopping_) server_->resumeAccepting();
-                });
-            });
     stopping_ = false;
     if (!server_->listen(address, port)) {
         error_ = server_->errorString();
         server_.reset();
         return false;
     }
+    // Connections are accepted here rather than by QTcpServer: it keeps the first error of its
+    // socket for good, so after one EAGAIN it takes EMFILE for a passing error and tries again at
+    // once, for ever; and it queues accepted connections behind maxPendingConnections, which
+    // clients still in their TLS handshake could fill.
+    server_->pauseAccepting();
+    acceptNotifier_ =
+        std::make_unique<QSocketNotifier>(server_->socketDescriptor(), QSocketNotifier::Read);
+    connect(acceptNotifier_.get(), &QSocketNotifier::activated, this, &MllpListener::acceptWaiting);
     return true;
+}
+
+void MllpListener::acceptWaiting() {
+    const int listening = static_cast<int>(server_->socketDescriptor());
+    for (;;) {
+        const int descriptor = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (descriptor >= 0) {
+            descriptorsExhausted_ = false;
+            accept(descriptor);
+            continue;
+        }
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            // No room for another connection: wait for others to close instead of spinning.
+            acceptNotifier_->setEnabled(false);
+            if (!descriptorsExhausted_) emit descriptorsExhausted();
+            descriptorsExhausted_ = true;
+            QTimer::singleShot(kDescriptorPauseMs, acceptNotifier_.get(),
+                               [this] { acceptNotifier_->setEnabled(true); });
+        }
+        return;  // EAGAIN: none waiting
+    }
 }
 
 quint16 MllpListener::port() const {
@@ -81,13 +89,13 @@ bool MllpListener::isListening() const {
 }
 
 void MllpListener::accept(qintptr descriptor) {
-    descriptorsExhausted_ = false;
     if (tls_) {
         startHandshake(descriptor);
         return;
     }
     auto* socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(static_cast<int>(descriptor));
         delete socket;
         return;
     }
@@ -99,6 +107,7 @@ void MllpListener::accept(qintptr descriptor) {
 void MllpListener::startHandshake(qintptr descriptor) {
     auto* socket = new QSslSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(static_cast<int>(descriptor));
         delete socket;
         return;
     }
@@ -187,6 +196,7 @@ void MllpListener::commitQueued() {
 
 void MllpListener::stop() {
     stopping_ = true;
+    acceptNotifier_.reset();
     if (server_) server_->close();
     for (QSslSocket* handshaking : findChildren<QSslSocket*>(Qt::FindDirectChildrenOnly)) {
         handshaking->abort();

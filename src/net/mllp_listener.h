@@ -15,6 +15,7 @@
 
 #include "mllp_server_connection.h"
 
+class QSocketNotifier;
 class QTcpServer;
 
 namespace segvane::net {
@@ -74,6 +75,7 @@ signals:
     void committed();
 
 private:
+    void acceptWaiting();
     void accept(qintptr descriptor);
     void startHandshake(qintptr descriptor);
     void serve(QTcpSocket* socket);
@@ -92,6 +94,7 @@ private:
     std::optional<QSslConfiguration> tls_;
     std::chrono::milliseconds handshakeTimeout_ = kDefaultHandshakeTimeout;
     std::unique_ptr<QTcpServer> server_;
+    std::unique_ptr<QSocketNotifier> acceptNotifier_;  // on server_'s socket, so it goes first
     QString error_;
     int openConnections_ = 0;
     bool stopping_ = false;

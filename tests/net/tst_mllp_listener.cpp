@@ -215,6 +215,11 @@ private slots:
     // spinning, says so once, and serves the waiting clients once others have left.
     void atTheDescriptorLimitTheListenerPausesWithoutSpinning() {
         QSignalSpy full(listener_.get(), &MllpListener::descriptorsExhausted);
+        {  // a client served before, as a listener that has run a while has had
+            MllpTestClient early(listener_->port());
+            early.send(core::MllpFrame("MSH|early\r"));
+            QVERIFY(early.waitForFrames(1));
+        }
         // Another process opens 60 connections on a line of input and holds them until its
         // input closes.
         QProcess holder;
