@@ -6,16 +6,35 @@
 //
 // Counters: messages_per_second for each (the target is at least 10,000 for ours), and
 // speedup = our rate / python3-hl7's rate (the target is at least 5).
+//
+// Then the programs alone, black box: `segvane-mllp send` of a file of small messages to
+// `segvane-mllp listen --out FILE`, two processes, one message at a time:
+//   BM_Programs_NoSync        with --no-sync; speedup = its rate / python3-hl7's (target >= 5)
+//   BM_Fdatasync_PerMessage   the baseline for syncing: a small append and one fdatasync per
+//                             message, in this process, on the same disk
+//   BM_Programs_Sync          every message on disk before its AA; of_fdatasync = its rate /
+//                             the fdatasync baseline's (target >= 0.8)
+//   BM_Programs_Sync_Eight    eight senders at once; group_commit = their rate / one synced
+//                             sender's (target >= 3)
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThread>
+
 #include <chrono>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +58,12 @@ std::string SmallMessage(int i) {
     const std::string id = std::to_string(i);
     return "MSH|^~\\&|PYSEND|PYFAC|SEGVANE|TEST|20240101120000||ADT^A01|PY" + id +
            "|P|2.5\rPID|1||" + id + "^^^HOSP^MR||DOE^JANE||19700101|F\r";
+}
+
+// The rates measured so far, for the ratios of those that follow.
+double& Rate(const char* which) {
+    static std::map<std::string, double> rates;
+    return rates[which];
 }
 
 double& PythonRate() {
@@ -99,6 +124,7 @@ void BM_Python_ClientAndServer(benchmark::State& state) {
     const double messages = static_cast<double>(state.iterations()) * PythonMessages();
     state.SetItemsProcessed(static_cast<int64_t>(messages));
     if (total > 0) PythonRate() = messages / total;
+    Rate("python") = PythonRate();
     state.counters["messages_per_second"] = PythonRate();
 }
 
@@ -149,6 +175,106 @@ void BM_Segvane_SendAndListen(benchmark::State& state) {
     if (PythonRate() > 0) state.counters["speedup"] = rate / PythonRate();
 }
 
+int BlackBoxMessages() {
+    return Quick() ? 2000 : 20000;
+}
+int SyncedMessages() {
+    return Quick() ? 100 : 1000;
+}
+
+// The folder of the out files and of the fdatasync baseline.
+const QTemporaryDir& Folder() {
+    static const QTemporaryDir folder(QDir::currentPath() + "/mllp_bench_XXXXXX");
+    return folder;
+}
+
+// A file of `count` small messages to send; its path.
+QString MessageFile(int count) {
+    const QString path = Folder().filePath(QStringLiteral("send-%1.hl7").arg(count));
+    if (!QFile::exists(path)) {
+        std::ofstream out(path.toStdString(), std::ios::binary);
+        for (int i = 0; i < count; ++i) out << SmallMessage(i);
+    }
+    return path;
+}
+
+// Runs `senders` send programs at once, each with `count` messages, against one listener with
+// the given options; the messages per second of all together, 0 when any failed.
+double SendThroughPrograms(const QStringList& listenOptions, int senders, int count) {
+    static int run = 0;
+    const QString out = Folder().filePath(QStringLiteral("out-%1.hl7").arg(++run));
+    QProcess listen;
+    const quint16 port = StartListening(listen, QStringLiteral(SEGVANE_MLLP_PROGRAM),
+                                        QStringList{"listen", "0", "--out", out} + listenOptions);
+    if (port == 0) return 0;
+    const QString file = MessageFile(count);
+    std::vector<std::unique_ptr<QProcess>> sends;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < senders; ++i) {
+        sends.push_back(std::make_unique<QProcess>());
+        sends.back()->setStandardOutputFile(QProcess::nullDevice());
+        sends.back()->start(QStringLiteral(SEGVANE_MLLP_PROGRAM),
+                            {"send", QStringLiteral("127.0.0.1:%1").arg(port), file});
+    }
+    bool ok = true;
+    for (auto& send : sends) {
+        ok = send->waitForFinished(600000) && send->exitCode() == 0 && ok;
+    }
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    Stop(listen);
+    return ok ? senders * count / seconds.count() : 0;
+}
+
+void ProgramsBenchmark(benchmark::State& state, const QStringList& options, int senders, int count,
+                       const char* name, const char* ratio, const char* baseline) {
+    double rate = 0;
+    for (auto _ : state) {
+        rate = SendThroughPrograms(options, senders, count);
+        if (rate == 0) {
+            state.SkipWithError("a send program failed");
+            return;
+        }
+        state.SetIterationTime(senders * count / rate);
+    }
+    Rate(name) = rate;
+    state.counters["messages_per_second"] = rate;
+    if (Rate(baseline) > 0) state.counters[ratio] = rate / Rate(baseline);
+}
+
+void BM_Programs_NoSync(benchmark::State& state) {
+    ProgramsBenchmark(state, {"--no-sync"}, 1, BlackBoxMessages(), "nosync", "speedup", "python");
+}
+
+void BM_Fdatasync_PerMessage(benchmark::State& state) {
+    const std::string path = Folder().filePath("fdatasync.bin").toStdString();
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const std::string message = SmallMessage(0);
+    double rate = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < SyncedMessages(); ++i) {
+            if (::write(file, message.data(), message.size()) < 0 || ::fdatasync(file) != 0) {
+                state.SkipWithError("the baseline's write or fdatasync failed");
+                break;
+            }
+        }
+        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(seconds.count());
+        rate = SyncedMessages() / seconds.count();
+    }
+    ::close(file);
+    Rate("fdatasync") = rate;
+    state.counters["messages_per_second"] = rate;
+}
+
+void BM_Programs_Sync(benchmark::State& state) {
+    ProgramsBenchmark(state, {}, 1, SyncedMessages(), "sync", "of_fdatasync", "fdatasync");
+}
+
+void BM_Programs_Sync_Eight(benchmark::State& state) {
+    ProgramsBenchmark(state, {}, 8, SyncedMessages(), "sync8", "group_commit", "sync");
+}
+
 }  // namespace
 
 BENCHMARK(BM_Python_ClientAndServer)
@@ -159,6 +285,11 @@ BENCHMARK(BM_Segvane_SendAndListen)
     ->UseManualTime()
     ->Iterations(Quick() ? 1 : 3)
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_Programs_NoSync)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fdatasync_PerMessage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Programs_Sync)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Programs_Sync_Eight)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -129,8 +129,11 @@ void MllpSendDialog::send() {
     answers_.clear();
     answersTable_->setRowCount(0);
     allAccepted_ = true;
+    strayAnswers_ = 0;
 
     sender_ = new segvane::net::MllpSender(this);
+    connect(sender_, &segvane::net::MllpSender::strayAnswer, this,
+            [this](const QByteArray&, const QString&) { ++strayAnswers_; });
     const int count = static_cast<int>(messages.size());
     connect(sender_, &segvane::net::MllpSender::answered, this, &MllpSendDialog::showAnswer);
     connect(sender_, &segvane::net::MllpSender::finished, this, [this, count] {
@@ -181,7 +184,10 @@ void MllpSendDialog::finish(const QString& status) {
     sender_ = nullptr;
     send_->setEnabled(true);
     stop_->setEnabled(false);
-    status_->setText(status);
+    status_->setText(strayAnswers_ == 0
+                         ? status
+                         : status + tr(" %n answer(s) for no message sent did not count.", nullptr,
+                                       strayAnswers_));
 }
 
 void MllpSendDialog::openCurrentAnswer() {

@@ -51,6 +51,7 @@ private:
     std::vector<std::string> controlIds_;  // of the messages being sent
     std::vector<std::string> answers_;
     bool allAccepted_ = true;
+    int strayAnswers_ = 0;  // answers for no message sent, which count for none
 
     QComboBox* destination_;
     QRadioButton* caret_;

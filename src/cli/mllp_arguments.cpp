@@ -18,9 +18,11 @@ each with one.
 
 send: sends every message of the files in order on one connection, each after
 the answer to the one before, and prints one line per message: its number, its
-MSH-10, MSA-1 and MSA-3 of the answer, tab separated. A VT before MSH and FS
-bytes after the last segment in a file are framing, not message; blank lines
-are left out and every segment is sent ended by CR.
+MSH-10, MSA-1 and MSA-3 of the answer, tab separated. An answer counts only when
+its MSA-2 is the message's MSH-10; others are reported and count for none. Each
+message is read when it is next to go out. A VT before MSH and FS bytes after
+the last segment in a file are framing, not message; blank lines are left out
+and every segment is sent ended by CR.
       --as-is           keep each segment's terminator as it is in the file
       --timeout SECONDS wait this long for the connection and for each answer
                         (default 10); on a timeout, stop
@@ -32,21 +34,30 @@ are left out and every segment is sent ended by CR.
                         colons allowed (implies --tls)
 HOST may be a name or an address; an IPv6 address is written in brackets:
 [::1]:2575. FILE - reads standard input.
-Exit status: 0 when every answer is AA or CA, 1 when any is not or an answer did
-not come, 2 for bad usage, a file that cannot be read or a connection that
-cannot be made.
+Exit status: 0 when every message got a matching AA or CA, 1 when any did not
+(another answer, none in time, or one over 64M), 2 for bad usage, a file that
+cannot be read (a later one after the messages before it were sent) or a
+connection that cannot be made.
 
 listen: serves any number of clients at once. Every message is appended to the
 output exactly as received, without its framing (a CR added when it does not end
-in a segment terminator), and only then answered AA; AE when it could not be
-written, AR when the frame holds no MSH segment. One line per message on
-standard error: its number, the client, MSH-9, MSH-10 and the answer's code.
+in a segment terminator), and only then answered AA: with --out, once it is on
+disk (messages that arrive together share one write and one sync); on standard
+output, once written there. AE when it could not be written (the file is cut
+back to whole messages), AR when the frame holds no MSH segment or is over
+--max-bytes. FILE.acked records FILE's size after the last AA; bytes past it at
+start are moved to FILE.partial. A FILE replaced by another program is opened
+anew. One line per message on standard error: its number, the client, MSH-9,
+MSH-10 and the answer's code.
       --bind ADDRESS    listen on this address (default 127.0.0.1; 0.0.0.0 or
                         :: for every interface)
       --out FILE        append the messages to FILE (default: standard output)
       --count N         stop after N messages
-      --max-bytes N     refuse a frame over N bytes and close its connection
-                        (default 64M; K, M and G suffixes allowed)
+      --no-sync         do not wait for the disk before answering (test benches)
+      --max-bytes N     answer AR to a frame over N bytes and close its
+                        connection (default 64M; K, M and G suffixes allowed)
+      --max-total N     drop the client with the largest unfinished frame when
+                        all of them together hold over N bytes (default 256M)
       --tls-cert FILE   serve TLS with the PEM certificate (and chain) in FILE
       --tls-key FILE    and the unencrypted PEM private key in FILE
 PORT 0 picks a free port; the first line on standard error tells which. SIGINT
@@ -118,6 +129,9 @@ MllpArguments ParseMllpArguments(const std::vector<std::string>& arguments) {
         } else if (argument == "--as-is" || argument == "--tls") {
             if (!send) wrongCommand();
             (argument == "--tls" ? parsed.tls : parsed.asIs) = true;
+        } else if (argument == "--no-sync") {
+            if (send) wrongCommand();
+            parsed.noSync = true;
         } else if (takes("--timeout")) {
             if (!send) wrongCommand();
             char* end = nullptr;
@@ -141,12 +155,16 @@ MllpArguments ParseMllpArguments(const std::vector<std::string>& arguments) {
             if (send) wrongCommand();
             parsed.count = ParseNumber(value, 1, UINT64_MAX);
             if (!parsed.count) parsed.error = "bad --count '" + value + "': a number from 1";
-        } else if (takes("--max-bytes")) {
+        } else if (takes("--max-bytes") || takes("--max-total")) {
             if (send) wrongCommand();
             const std::optional<std::uint64_t> bytes =
                 ParseNumber(value, 0, std::uint64_t{1} << 40, true);
-            if (!bytes) parsed.error = "bad --max-bytes '" + value + "'";
-            parsed.maxBytes = bytes.value_or(0);
+            const bool frame = argument.starts_with("--max-bytes");
+            if (!bytes) {
+                parsed.error =
+                    std::string(frame ? "bad --max-bytes '" : "bad --max-total '") + value + "'";
+            }
+            (frame ? parsed.maxBytes : parsed.maxTotal) = bytes.value_or(0);
         } else {
             parsed.error = "unknown option '" + argument + "'";
         }

@@ -27,8 +27,10 @@ struct MllpArguments {
     // listen
     std::string bind = "127.0.0.1";
     std::string outFile;  // empty: standard output
+    bool noSync = false;
     std::optional<std::uint64_t> count;
     std::uint64_t maxBytes = std::uint64_t{64} << 20;
+    std::uint64_t maxTotal = std::uint64_t{256} << 20;
     std::string tlsCertificate;
     std::string tlsKey;
 };

@@ -2,7 +2,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "io/append_files.h"
+#include "io/durable_appender.h"
 #include "io/message_appender.h"
 #include "mllp/mllp_ack.h"
 #include "mllp_commands.h"
@@ -22,8 +27,15 @@ void Note(const QString& peer, const std::string& what) {
 void ReportConnections(net::MllpListener& listener, std::uint64_t maxBytes) {
     QObject::connect(&listener, &net::MllpListener::frameRefused, [maxBytes](const QString& peer) {
         Note(peer, "a frame over " + std::to_string(maxBytes) +
-                       " bytes was refused; the connection is closed");
+                       " bytes was refused with AR; the connection is closed");
     });
+    QObject::connect(
+        &listener, &net::MllpListener::memoryLimitReached, [](const QString& peer, quint64 bytes) {
+            Note(peer,
+                 "all unfinished frames together went over --max-total; this "
+                 "client's, the largest (" +
+                     std::to_string(bytes) + " bytes), was dropped and its connection closed");
+        });
     QObject::connect(
         &listener, &net::MllpListener::connectionClosed,
         [](const QString& peer, quint64 skipped, quint64 dropped) {
@@ -35,25 +47,73 @@ void ReportConnections(net::MllpListener& listener, std::uint64_t maxBytes) {
                 Note(peer, std::to_string(skipped) + " bytes outside complete frames were skipped");
             }
         });
+    QObject::connect(&listener, &net::MllpListener::descriptorsExhausted, [] {
+        Complain("the process may open no more files; new connections wait until others close");
+    });
     QObject::connect(
         &listener, &net::MllpListener::connectionFailed,
         [](const QString& peer, const QString& reason) { Note(peer, reason.toStdString()); });
 }
 
+// Where the received messages go: a file through the durable appender, or standard output.
+class MessageOutput {
+public:
+    explicit MessageOutput(const MllpArguments& arguments) {
+        if (!arguments.outFile.empty()) {
+            appender_.emplace(core::SystemAppendFiles(), arguments.outFile, !arguments.noSync);
+        }
+    }
+
+    // False when the file cannot be opened (said).
+    bool Open() {
+        if (!appender_) return true;
+        std::vector<std::string> notes;
+        const int error = appender_->Open(notes);
+        Say(notes);
+        if (error != 0) Complain(appender_->path() + ": " + std::strerror(error));
+        return error == 0;
+    }
+    void Stage(std::string_view message) {
+        if (appender_) {
+            appender_->Stage(message);
+        } else {
+            core::AppendMessage(pending_, message);
+        }
+    }
+    // The messages staged since the last commit are written, and on disk unless --no-sync; false
+    // when they are not (said).
+    bool Commit() {
+        int error = 0;
+        if (appender_) {
+            std::vector<std::string> notes;
+            error = appender_->Commit(notes);
+            Say(notes);
+        } else if (!pending_.empty()) {
+            const bool written =
+                std::fwrite(pending_.data(), 1, pending_.size(), stdout) == pending_.size() &&
+                std::fflush(stdout) == 0;
+            if (!written) error = errno;
+            std::clearerr(stdout);
+            pending_.clear();
+        }
+        if (error != 0) Complain("cannot write the messages: " + std::string(std::strerror(error)));
+        return error == 0;
+    }
+
+private:
+    static void Say(const std::vector<std::string>& notes) {
+        for (const std::string& note : notes) Complain(note);
+    }
+
+    std::optional<core::DurableAppender> appender_;
+    std::string pending_;  // for standard output
+};
+
 }  // namespace
 
 int RunListen(const MllpArguments& arguments) {
-    std::FILE* out = stdout;
-    bool lineOpen = false;
-    if (!arguments.outFile.empty()) {
-        lineOpen = core::EndsInsideLine(arguments.outFile.c_str());
-        out = std::fopen(arguments.outFile.c_str(), "ab");
-        if (out == nullptr) {
-            Complain(arguments.outFile + ": " + std::strerror(errno));
-            return 2;
-        }
-    }
-    core::MessageAppender appender(out, lineOpen);
+    MessageOutput output(arguments);
+    if (!output.Open()) return 2;
 
     std::optional<QSslConfiguration> tls;
     if (!arguments.tlsCertificate.empty()) {
@@ -73,36 +133,38 @@ int RunListen(const MllpArguments& arguments) {
         return 2;
     }
 
+    std::uint64_t received = 0;
     std::uint64_t answered = 0;
+    std::string log;  // the lines of a commit's answers, written together
     bool writeFailed = false;
     bool stopping = false;
     net::MllpListener listener([&](const std::string& message,
-                                   const QString& peer) -> std::optional<std::string> {
+                                   const QString& peer) -> std::optional<net::MllpReply> {
         if (stopping) return std::nullopt;
-        int writeError = 0;
-        const core::FrameAnswer answer = core::AnswerFrame(
-            message,
-            [&](std::string_view bytes) {
-                const bool written = appender.Append(bytes);
-                if (!written) writeError = errno;
-                return written;
-            },
-            core::NextAckStamp());
-        const std::string line = std::to_string(++answered) + '\t' + peer.toStdString() + '\t' +
-                                 answer.header.messageType + '\t' + answer.header.controlId + '\t' +
-                                 std::string(core::AckCodeName(answer.code)) + '\n';
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        if (answer.code == core::AckCode::Error) {
-            writeFailed = true;
-            Complain("cannot write the message: " + std::string(std::strerror(writeError)));
-        }
-        if (arguments.count && answered >= *arguments.count) {
+        core::HeaderFields header = core::ReadHeaderFields(message);
+        if (header.found) output.Stage(message);
+        if (arguments.count && ++received >= *arguments.count) {
             stopping = true;
             QMetaObject::invokeMethod(&listener, &net::MllpListener::stop, Qt::QueuedConnection);
         }
-        return answer.ack;
+        return net::MllpReply(
+            [&, header = std::move(header), peer = peer.toStdString()](bool committed) mutable {
+                const core::FrameAnswer answer =
+                    core::AnswerFrame(std::move(header), committed, core::NextAckStamp());
+                log += std::to_string(++answered) + '\t' + peer + '\t' + answer.header.messageType +
+                       '\t' + answer.header.controlId + '\t' +
+                       std::string(core::AckCodeName(answer.code)) + '\n';
+                writeFailed = writeFailed || answer.code == core::AckCode::Error;
+                return answer.ack;
+            });
+    });
+    listener.setCommit([&] { return output.Commit(); });
+    QObject::connect(&listener, &net::MllpListener::committed, [&] {
+        std::fwrite(log.data(), 1, log.size(), stderr);
+        log.clear();
     });
     listener.setMaxFrameBytes(arguments.maxBytes);
+    listener.setMaxTotalBytes(arguments.maxTotal);
     if (tls) listener.setTls(*tls);
     ReportConnections(listener, arguments.maxBytes);
     const QString where = address.protocol() == QAbstractSocket::IPv6Protocol
@@ -123,9 +185,7 @@ int RunListen(const MllpArguments& arguments) {
         stopping = true;
         listener.stop();
     });
-    const int status = QCoreApplication::exec();
-    if (out != stdout) std::fclose(out);
-    return status;
+    return QCoreApplication::exec();
 }
 
 }  // namespace segvane::cli

@@ -1,37 +1,18 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
-#include "hl7/message_reader.h"
 #include "mllp/mllp_ack.h"
 #include "mllp/mllp_endpoint.h"
-#include "mllp/mllp_outgoing.h"
+#include "mllp/outgoing_message_stream.h"
 #include "mllp_commands.h"
 #include "mllp_sender.h"
 
 namespace segvane::cli {
 
 namespace {
-
-// The messages of all files in order; false when a file could not be read (each one said).
-bool ReadMessages(const std::vector<std::string>& files, bool asIs,
-                  std::vector<std::string>& messages) {
-    bool allRead = true;
-    for (const std::string& file : files) {
-        const bool standardInput = file == "-";
-        std::string error;
-        std::FILE* stream = standardInput ? stdin : core::OpenForReading(file, error);
-        if (stream != nullptr) {
-            error = core::ReadMessagesForSending(stream, asIs, messages);
-            if (!standardInput) std::fclose(stream);
-        }
-        if (!error.empty()) {
-            Complain((standardInput ? std::string("(standard input)") : file) + ": " + error);
-            allRead = false;
-        }
-    }
-    return allRead;
-}
 
 bool MakeTls(const MllpArguments& arguments, net::ClientTls& tls) {
     tls.enabled = arguments.tls;
@@ -60,17 +41,22 @@ bool MakeTls(const MllpArguments& arguments, net::ClientTls& tls) {
 }  // namespace
 
 int RunSend(const MllpArguments& arguments) {
-    std::vector<std::string> messages;
     net::ClientTls tls;
-    if (!ReadMessages(arguments.files, arguments.asIs, messages) || !MakeTls(arguments, tls)) {
-        return 2;
-    }
-    if (messages.empty()) {
-        Complain("no message in the files");
-        return 1;
+    if (!MakeTls(arguments, tls)) return 2;
+    // The first message is read before connecting, each next one once it is to go out.
+    core::OutgoingMessageStream stream(arguments.files, arguments.asIs);
+    std::optional<std::string> first = stream.Next();
+    if (!first) {
+        Complain(stream.Error().empty() ? "no message in the files" : stream.Error());
+        return stream.Error().empty() ? 1 : 2;
     }
     std::vector<std::string> controlIds;
-    for (const std::string& message : messages) controlIds.push_back(core::ReadControlId(message));
+    net::MllpSender::MessageSource messages = [&]() -> std::optional<std::string> {
+        std::optional<std::string> message =
+            first ? std::exchange(first, std::nullopt) : stream.Next();
+        if (message) controlIds.push_back(core::ReadControlId(*message));
+        return message;
+    };
     const std::string target = core::FormatEndpoint({arguments.host, arguments.port});
     bool allAccepted = true;
     net::MllpSender sender;
@@ -83,8 +69,20 @@ int RunSend(const MllpArguments& arguments) {
         std::fflush(stdout);
         allAccepted = allAccepted && (ack.code == "AA" || ack.code == "CA");
     });
-    QObject::connect(&sender, &net::MllpSender::finished,
-                     [&] { QCoreApplication::exit(allAccepted ? 0 : 1); });
+    QObject::connect(
+        &sender, &net::MllpSender::strayAnswer, [](const QByteArray& answer, const QString& why) {
+            const core::AckFields ack =
+                core::ReadAckFields(std::string_view(answer.constData(), answer.size()));
+            Complain("an answer " + ack.code + " does not count: " + why.toStdString());
+        });
+    QObject::connect(&sender, &net::MllpSender::finished, [&] {
+        if (!stream.Error().empty()) {
+            Complain(stream.Error() + "; the messages before were sent, none after");
+            QCoreApplication::exit(2);
+            return;
+        }
+        QCoreApplication::exit(allAccepted ? 0 : 1);
+    });
     QObject::connect(&sender, &net::MllpSender::failed, [&](int index, const QString& reason) {
         Complain("message " + std::to_string(index + 1) + " (" + controlIds[index] +
                  "): " + reason.toStdString());

@@ -3,6 +3,9 @@
 #include <QCryptographicHash>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <memory>
+
+#include "mllp/mllp_ack.h"
 
 namespace segvane::net {
 
@@ -16,6 +19,16 @@ MllpSender::MllpSender(QObject* parent) : QObject(parent) {
 }
 
 void MllpSender::start(const QString& host, quint16 port, std::vector<std::string> messages,
+                       const ClientTls& tls, std::chrono::milliseconds timeout) {
+    auto list = std::make_shared<std::vector<std::string>>(std::move(messages));
+    MessageSource source = [list, at = std::size_t{0}]() mutable -> std::optional<std::string> {
+        if (at == list->size()) return std::nullopt;
+        return std::move((*list)[at++]);
+    };
+    start(host, port, std::move(source), tls, timeout);
+}
+
+void MllpSender::start(const QString& host, quint16 port, MessageSource messages,
                        const ClientTls& tls, std::chrono::milliseconds timeout) {
     messages_ = std::move(messages);
     timer_.start(timeout);
@@ -75,28 +88,61 @@ void MllpSender::onConnected() {
 }
 
 void MllpSender::sendNext() {
-    if (next_ == messages_.size()) {
+    std::optional<std::string> message = messages_();
+    if (!message) {
         end();
         socket_->disconnectFromHost();
         emit finished();
         return;
     }
-    const std::string framed = core::MllpFrame(messages_[next_]);
+    // Whatever came in since the last answer came before this message.
+    const QByteArray early = socket_->readAll();
+    frames_.clear();
+    decoder_.Feed(std::string_view(early.constData(), early.size()), frames_);
+    for (const std::string& frame : frames_) {
+        emit strayAnswer(QByteArray::fromStdString(frame),
+                         QStringLiteral("it came before message %1 was sent").arg(next_ + 1));
+        if (done_) return;
+    }
+    controlId_ = core::ReadControlId(*message);
+    const std::string framed = core::MllpFrame(*message);
     socket_->write(framed.data(), static_cast<qint64>(framed.size()));
     socket_->flush();  // now rather than on the next turn of the event loop
     timer_.start();
 }
 
 void MllpSender::onReadyRead() {
+    if (done_ || !connected_) return;
     const QByteArray bytes = socket_->readAll();
     frames_.clear();
-    decoder_.Feed(std::string_view(bytes.constData(), bytes.size()), frames_);
-    for (const std::string& frame : frames_) {
-        if (done_ || !connected_) return;
-        const auto index = static_cast<int>(next_++);
-        emit answered(index, QByteArray(frame.data(), static_cast<qsizetype>(frame.size())));
-        if (!done_) sendNext();
+    const auto result = decoder_.Feed(std::string_view(bytes.constData(), bytes.size()), frames_);
+    if (takeAnswers() && !done_ && !result.refused) sendNext();
+    if (result.refused) {
+        onLost(
+            QStringLiteral("an answer over the limit of %1 bytes").arg(decoder_.MaxFrameBytes()));
     }
+}
+
+bool MllpSender::takeAnswers() {
+    bool matched = false;
+    for (const std::string& frame : frames_) {
+        const QByteArray answer = QByteArray::fromStdString(frame);
+        if (matched) {  // the next message is not out yet
+            emit strayAnswer(answer,
+                             QStringLiteral("it came before message %1 was sent").arg(next_ + 1));
+        } else if (const std::string id = core::ReadAckFields(frame).controlId; id == controlId_) {
+            matched = true;
+            emit answered(static_cast<int>(next_++), answer);
+        } else {
+            emit strayAnswer(answer, QStringLiteral("its MSA-2 '%1' is not the MSH-10 of message "
+                                                    "%2 ('%3'), the one sent")
+                                         .arg(QString::fromStdString(id))
+                                         .arg(next_ + 1)
+                                         .arg(QString::fromStdString(controlId_)));
+        }
+        if (done_) return false;
+    }
+    return matched;
 }
 
 void MllpSender::onLost(const QString& reason) {

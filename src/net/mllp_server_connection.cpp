@@ -3,6 +3,9 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
+#include <utility>
+
+#include "mllp/mllp_ack.h"
 
 namespace segvane::net {
 
@@ -25,11 +28,13 @@ QString PeerName(const QTcpSocket& socket) {
 }
 
 MllpServerConnection::MllpServerConnection(QTcpSocket* socket, std::size_t maxFrameBytes,
-                                           const MllpFrameHandler& handler, QObject* parent)
+                                           const MllpFrameHandler& handler, MllpReplyQueue queue,
+                                           QObject* parent)
     : QObject(parent),
       socket_(socket),
       decoder_(maxFrameBytes),
       handler_(handler),
+      queue_(std::move(queue)),
       peer_(PeerName(*socket)) {
     socket_->setParent(this);
     // Qt stops taking bytes from the kernel once this much waits unread.
@@ -37,6 +42,7 @@ MllpServerConnection::MllpServerConnection(QTcpSocket* socket, std::size_t maxFr
     connect(socket_, &QTcpSocket::readyRead, this, &MllpServerConnection::readAvailable);
     connect(socket_, &QTcpSocket::bytesWritten, this, &MllpServerConnection::readAvailable);
     connect(socket_, &QTcpSocket::disconnected, this, [this] {
+        emit partialFrameChanged(-static_cast<qint64>(std::exchange(reportedPartial_, 0)));
         emit closed(peer_, decoder_.SkippedBytes(), decoder_.PendingBytes());
         deleteLater();
     });
@@ -48,7 +54,7 @@ void MllpServerConnection::finish() {
     if (finishing_) return;
     finishing_ = true;
     QTimer::singleShot(kFinishGraceMs, this, &MllpServerConnection::abort);
-    socket_->disconnectFromHost();
+    if (awaiting_ == 0) socket_->disconnectFromHost();  // else once the answers are out
 }
 
 void MllpServerConnection::abort() {
@@ -56,32 +62,62 @@ void MllpServerConnection::abort() {
 }
 
 void MllpServerConnection::readAvailable() {
-    while (!finishing_ && socket_->bytesToWrite() < kMaxUnreadAnswerBytes) {
+    while (!finishing_ && awaiting_ == 0 && socket_->bytesToWrite() < kMaxUnreadAnswerBytes) {
         const QByteArray bytes = socket_->read(kReadBytes);
         if (bytes.isEmpty()) return;
         frames_.clear();
         const auto result =
             decoder_.Feed(std::string_view(bytes.constData(), bytes.size()), frames_);
+        const std::size_t partial = decoder_.PendingBytes();
+        if (partial != reportedPartial_) {
+            emit partialFrameChanged(static_cast<qint64>(partial) -
+                                     static_cast<qint64>(std::exchange(reportedPartial_, partial)));
+        }
         for (const std::string& message : frames_) {
             if (finishing_) break;
-            answer(message);
+            take(message);
         }
-        if (!frames_.empty()) socket_->flush();  // now rather than on the next turn of the loop
         if (result.refused) {
+            // Answered in turn, after the frames before it, then the connection closes.
+            ++awaiting_;
+            queue_(this, MllpReply(core::AnswerOversizeFrame(decoder_.RefusedStart(),
+                                                             decoder_.MaxFrameBytes(),
+                                                             core::NextAckStamp())
+                                       .ack));
             emit frameRefused(peer_);
             finish();
         }
     }
 }
 
-void MllpServerConnection::answer(const std::string& message) {
-    const std::optional<std::string> reply = handler_(message, peer_);
+void MllpServerConnection::take(const std::string& message) {
+    std::optional<MllpReply> reply = handler_(message, peer_);
     if (!reply) {
         finish();
         return;
     }
-    const std::string framed = core::MllpFrame(*reply);
-    socket_->write(framed.data(), static_cast<qint64>(framed.size()));
+    ++awaiting_;
+    queue_(this, std::move(*reply));
+}
+
+void MllpServerConnection::addAnswer(const std::string& answer) {
+    core::AppendMllpFrame(answers_, answer);
+}
+
+void MllpServerConnection::answersAdded() {
+    awaiting_ = 0;
+    // One write for the whole commit, sent now rather than on the next turn of the loop; none
+    // when the client has gone meanwhile.
+    if (socket_->state() == QAbstractSocket::ConnectedState) {
+        socket_->write(answers_.data(), static_cast<qint64>(answers_.size()));
+        socket_->flush();
+    }
+    answers_.clear();
+    if (finishing_) {
+        socket_->disconnectFromHost();
+    } else {
+        readAvailable();
+    }
 }
 
 }  // namespace segvane::net

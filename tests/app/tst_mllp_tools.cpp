@@ -12,11 +12,13 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <memory>
 
 #include "io/message_appender.h"
 #include "io/message_file.h"
 #include "mllp/mllp_ack.h"
+#include "mllp/mllp_framing.h"
 #include "form_test_support.h"
 #include "mllp_listen_dock.h"
 #include "mllp_listener.h"
@@ -209,6 +211,36 @@ private slots:
         click(Find<QPushButton>(*dialog, "MllpStop"));
         QCOMPARE(status->text(), QStringLiteral("Stopped after 0 answer(s)."));
         QVERIFY(send->isEnabled());
+
+        // A peer that answers each message with an AA for another message first: those count
+        // for none, and the status says so.
+        QTcpServer twice;
+        QVERIFY(twice.listen(QHostAddress::LocalHost, 0));
+        core::MllpDecoder decoder;
+        connect(&twice, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* socket = twice.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+                std::vector<std::string> frames;
+                const QByteArray bytes = socket->readAll();
+                decoder.Feed(std::string_view(bytes.constData(), bytes.size()), frames);
+                for (const std::string& frame : frames) {
+                    const core::HeaderFields header = core::ReadHeaderFields(frame);
+                    core::HeaderFields other = header;
+                    other.controlId = "other";
+                    socket->write(QByteArray::fromStdString(
+                        core::MllpFrame(core::BuildAck(other, core::AckCode::Accept, "",
+                                                       core::NextAckStamp())) +
+                        core::MllpFrame(core::BuildAck(header, core::AckCode::Accept, "",
+                                                       core::NextAckStamp()))));
+                }
+            });
+        });
+        to->selectAll();
+        QTest::keyClicks(to, QStringLiteral("127.0.0.1:%1").arg(twice.serverPort()));
+        click(send);
+        QTRY_VERIFY2(status->text().contains("3 message(s) sent, all accepted. 3 answer(s) for no "
+                                             "message sent did not count."),
+                     qPrintable(status->text()));
 
         to->selectAll();
         QTest::keyClicks(to, QStringLiteral("nowhere"));

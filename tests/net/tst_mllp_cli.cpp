@@ -102,7 +102,25 @@ private slots:
         listen.process.terminate();
         QVERIFY(listen.waitForExit(3000));
         QCOMPARE(listen.process.exitCode(), 1);  // a message could not be written
-        QVERIFY(listen.err().contains("cannot write the message: No space left on device"));
+        QVERIFY(listen.err().contains("cannot write the messages: No space left on device"));
+    }
+
+    // Each file is read when its messages are next: a later file that cannot be read ends the
+    // run with status 2 after the messages before it were sent.
+    void sendStopsAtAnUnreadableLaterFileAfterSendingTheOnesBefore() {
+        ProgramRunner listen(MllpProgram(), {"listen", "0", "--out", dir_.filePath("later.hl7")});
+        const quint16 port = listen.waitForPort();
+        QVERIFY(port != 0);
+        const QString missing = dir_.filePath("missing.hl7");
+        ProgramRunner send(MllpProgram(),
+                           {"send", target(port), write("first.hl7", Header("ADT^A01", "F1")),
+                            missing, write("last.hl7", Header("ADT^A01", "L1"))});
+        QVERIFY(send.waitForExit());
+        QCOMPARE(send.process.exitCode(), 2);
+        QCOMPARE(send.out(), QByteArray("1\tF1\tAA\t\n"));
+        QVERIFY2(send.err().contains(missing.toUtf8() + ": No such file or directory"),
+                 send.err().constData());
+        QCOMPARE(read("later.hl7"), Bytes(Header("ADT^A01", "F1") + "\r"));
     }
 
     void sendStopsOnTimeoutAndOnLostConnection() {
@@ -179,6 +197,7 @@ private slots:
             {{"listen", "--count=0", "1"}, "bad --count '0'"},
             {{"listen", "1", "--out"}, "--out needs a value"},
             {{"listen", "--max-bytes", "12Q", "1"}, "bad --max-bytes '12Q'"},
+            {{"listen", "--max-total=1X", "1"}, "bad --max-total '1X'"},
             {{"listen", "--tls-cert", file, "1"}, "--tls-cert and --tls-key go together"},
             {{"listen", "--bind", "nowhere", "0"}, "bad --bind 'nowhere'"},
             {{"listen", "--as-is", "0"}, "'--as-is' does not go with listen"},

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "mllp/mllp_ack.h"
 #include "mllp_sender.h"
 
 using namespace segvane;
@@ -53,6 +54,59 @@ private slots:
         }
     }
 
+    // A peer that sends three AAs at connect before reading anything, and answers each message
+    // with an AA for another control id first; the right answer follows only when it is honest.
+    void onlyAnAnswerWithTheMessagesControlIdCounts_data() {
+        QTest::addColumn<bool>("honest");
+        QTest::newRow("right answers follow") << true;
+        QTest::newRow("no right answer") << false;
+    }
+
+    void onlyAnAnswerWithTheMessagesControlIdCounts() {
+        QFETCH(bool, honest);
+        QTcpServer peer;
+        QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
+        core::MllpDecoder decoder;
+        std::vector<std::string> got;
+        QTcpSocket* socket = nullptr;
+        const auto ack = [](const std::string& id) {
+            return QByteArray::fromStdString(
+                core::MllpFrame("MSH|^~\\&|||||||ACK|9\rMSA|AA|" + id + "\r"));
+        };
+        connect(&peer, &QTcpServer::newConnection, this, [&] {
+            socket = peer.nextPendingConnection();
+            socket->write(ack("X1") + ack("X2") + ack("X3"));
+            connect(socket, &QTcpSocket::readyRead, socket, [&] {
+                const QByteArray bytes = socket->readAll();
+                const std::size_t before = got.size();
+                decoder.Feed(std::string_view(bytes.constData(), bytes.size()), got);
+                for (std::size_t i = before; i < got.size(); ++i) {
+                    const std::string id = core::ReadControlId(got[i]);
+                    socket->write(ack("not-" + id) + (honest ? ack(id) : QByteArray()));
+                }
+            });
+        });
+        MllpSender sender;
+        QSignalSpy answered(&sender, &MllpSender::answered);
+        QSignalSpy strays(&sender, &MllpSender::strayAnswer);
+        QSignalSpy finished(&sender, &MllpSender::finished);
+        QSignalSpy failed(&sender, &MllpSender::failed);
+        sender.start("127.0.0.1", peer.serverPort(),
+                     {"MSH|^~\\&|||||||ADT^A01|T1|P|2.5\r", "MSH|^~\\&|||||||ADT^A01|T2|P|2.5\r"},
+                     {}, std::chrono::milliseconds(honest ? 3000 : 500));
+        QVERIFY(QTest::qWaitFor([&] { return finished.size() + failed.size() > 0; }, 5000));
+        QCOMPARE(finished.size(), honest ? 1 : 0);
+        QCOMPARE(answered.size(), honest ? 2 : 0);
+        for (int i = 0; i < answered.size(); ++i) {
+            QCOMPARE(answered.at(i).at(0).toInt(), i);
+            QCOMPARE(
+                core::ReadAckFields(answered.at(i).at(1).toByteArray().toStdString()).controlId,
+                "T" + std::to_string(i + 1));
+        }
+        QCOMPARE(strays.size(), honest ? 5 : 4);
+        if (!honest) QCOMPARE(failed.at(0).at(0).toInt(), 0);
+    }
+
     void waitForAnAnswerStartsWhenTheMessageHasGoneOut() {
         // A peer that takes 1 MB every 50 ms, so that 32 MB take longer than the timeout to go
         // out (what the system holds after the last write drains within it); it answers once
@@ -87,6 +141,25 @@ private slots:
         QVERIFY2(failed.isEmpty(),
                  failed.isEmpty() ? "" : qPrintable(failed.at(0).at(1).toString()));
         QVERIFY(clock.elapsed() > 500);  // it did take longer than the timeout
+    }
+
+    void answerOverTheLimitEndsTheRun() {
+        QTcpServer peer;
+        QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
+        connect(&peer, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* socket = peer.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write(QByteArray::fromStdString(
+                    core::MllpFrame("MSA|AA||" + std::string(200, 'x') + "\r")));
+            });
+        });
+        MllpSender sender;
+        sender.setMaxAnswerBytes(100);
+        QSignalSpy failed(&sender, &MllpSender::failed);
+        sender.start("127.0.0.1", peer.serverPort(), {"MSH|1\r"}, {}, std::chrono::seconds(5));
+        QVERIFY(failed.wait(3000));
+        QCOMPARE(failed.at(0).at(1).toString(), "an answer over the limit of 100 bytes");
     }
 
     void abortSignalsNothingMore() {

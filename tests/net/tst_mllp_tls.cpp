@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 #include "mllp_listener.h"
 #include "mllp_sender.h"
@@ -91,6 +93,51 @@ private slots:
         ProgramRunner again(MllpProgram(), {"send", "--ca", certificate, target, message_});
         QVERIFY(again.waitForExit());
         QCOMPARE(again.process.exitCode(), 0);
+    }
+
+    // Port scanners and health checks: hundreds of clients that connect and hang up, or connect
+    // and say nothing, neither stop the listener nor keep their places past the handshake limit.
+    void halfOpenFloodLeavesTheListenerServing() {
+        QString error;
+        const auto configuration = segvane::net::ServerTlsConfiguration(
+            dir_.filePath("ec.pem"), dir_.filePath("ec-key.pem"), &error);
+        QVERIFY2(configuration, qPrintable(error));
+        int answered = 0;
+        segvane::net::MllpListener listener([&](const std::string&, const QString&) {
+            ++answered;
+            return std::string("MSA|AA\r");
+        });
+        listener.setTls(*configuration);
+        listener.setHandshakeTimeout(std::chrono::milliseconds(1500));
+        QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
+        QSignalSpy failed(&listener, &segvane::net::MllpListener::connectionFailed);
+        const auto sendOne = [&] {
+            segvane::net::ClientTls tls;
+            tls.enabled = true;
+            tls.pinnedSha256 = *segvane::net::ParseSha256Fingerprint(fingerprints_["ec"]);
+            segvane::net::MllpSender sender;
+            QSignalSpy finished(&sender, &segvane::net::MllpSender::finished);
+            sender.start("127.0.0.1", listener.port(), {"MSH|1\r"}, tls, std::chrono::seconds(3));
+            return QTest::qWaitFor([&] { return finished.size() > 0; }, 3000);
+        };
+
+        std::vector<std::unique_ptr<QTcpSocket>> silent;
+        for (int i = 0; i < 300; ++i) {
+            silent.push_back(std::make_unique<QTcpSocket>());
+            silent.back()->connectToHost(QHostAddress::LocalHost, listener.port());
+            if (i % 3 == 0) {  // connects and hangs up at once
+                QTcpSocket& quitter = *silent.back();
+                QObject::connect(&quitter, &QTcpSocket::connected, &quitter,
+                                 [&quitter] { quitter.abort(); });
+            }
+        }
+        QVERIFY(QTest::qWaitFor([&] { return failed.size() >= 100; }, 3000));
+        QVERIFY2(sendOne(), "no answer while half-open clients wait");
+        // The silent ones are dropped at the limit, and nothing is left to hold a place.
+        QVERIFY(QTest::qWaitFor([&] { return failed.size() >= 300; }, 3000));
+        QVERIFY(failed.last().at(1).toString().contains("handshake"));
+        QVERIFY(sendOne());
+        QCOMPARE(answered, 2);
     }
 
     void pinIsCheckedEvenForATrustedCertificate() {

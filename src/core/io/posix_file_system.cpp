@@ -1,4 +1,5 @@
-// The file system calls of the running system: the only place where core talks to POSIX.
+// The file system calls of the running system for loading and saving; the appends of received
+// messages have their own in posix_append_files.cpp. Together they are where core talks to POSIX.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

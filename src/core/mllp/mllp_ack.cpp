@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 #include "hl7/hl7_element.h"
 #include "hl7/hl7_escape.h"
@@ -151,15 +152,30 @@ std::string BuildAck(const HeaderFields& incoming, AckCode code, std::string_vie
 
 FrameAnswer AnswerFrame(std::string_view message, const std::function<bool(std::string_view)>& keep,
                         const AckStamp& stamp) {
+    HeaderFields header = ReadHeaderFields(message);
+    const bool kept = header.found && keep(message);
+    return AnswerFrame(std::move(header), kept, stamp);
+}
+
+FrameAnswer AnswerFrame(HeaderFields header, bool kept, const AckStamp& stamp) {
     FrameAnswer answer;
-    answer.header = ReadHeaderFields(message);
+    answer.header = std::move(header);
     std::string_view text = "no MSH segment in the message";
     if (answer.header.found) {
-        const bool kept = keep(message);
         answer.code = kept ? AckCode::Accept : AckCode::Error;
         text = kept ? "" : "the message could not be stored";
     }
     answer.ack = BuildAck(answer.header, answer.code, text, stamp);
+    return answer;
+}
+
+FrameAnswer AnswerOversizeFrame(std::string_view frameStart, std::uint64_t maxBytes,
+                                const AckStamp& stamp) {
+    FrameAnswer answer;
+    answer.header = ReadHeaderFields(frameStart);
+    const std::string text =
+        "the message is over this listener's limit of " + std::to_string(maxBytes) + " bytes";
+    answer.ack = BuildAck(answer.header, AckCode::Reject, text, stamp);
     return answer;
 }
 
@@ -171,6 +187,10 @@ AckFields ReadAckFields(std::string_view answer) {
     path.occurrence = 1;
     message.ForEachSelected(path, [&](const Segment&, std::uint32_t, const Element& element) {
         fields.code = message.Value(element);
+    });
+    path.field = 2;
+    message.ForEachSelected(path, [&](const Segment&, std::uint32_t, const Element& element) {
+        fields.controlId = message.Value(element);
     });
     path.field = 3;
     message.ForEachSelected(path, [&](const Segment&, std::uint32_t, const Element& element) {

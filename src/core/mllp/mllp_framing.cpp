@@ -1,5 +1,6 @@
 #include "mllp/mllp_framing.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -43,7 +44,9 @@ bool MllpDecoder::TakeMessageBytes(const char* from, const char* to) {
     }
     if (count > maxFrameBytes_ - pending_.size()) {
         skippedBytes_ += 1 + pending_.size() + count;  // its VT, what was held and these
-        std::string().swap(pending_);                  // gives the memory back
+        refusedStart_ = pending_.substr(0, kKeptRefusedBytes);
+        refusedStart_.append(from, std::min(count, kKeptRefusedBytes - refusedStart_.size()));
+        std::string().swap(pending_);  // gives the memory back
         ++refusedFrames_;
         state_ = State::Refusing;
         return false;

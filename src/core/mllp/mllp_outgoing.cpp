@@ -2,7 +2,6 @@
 
 #include "hl7/hl7_segment.h"
 #include "hl7/line_breaks.h"
-#include "hl7/message_reader.h"
 
 namespace segvane::core {
 
@@ -24,14 +23,6 @@ std::string MessageForSending(std::string_view bytes, bool asIs) {
         at = line.next;
     }
     return out;
-}
-
-std::string ReadMessagesForSending(std::FILE* stream, bool asIs,
-                                   std::vector<std::string>& messages) {
-    MessageReader reader([&](const MessageRecord& record) {
-        messages.push_back(MessageForSending(record.bytes, asIs));
-    });
-    return ReadStream(stream, reader);
 }
 
 }  // namespace segvane::core

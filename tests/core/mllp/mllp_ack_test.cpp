@@ -77,14 +77,16 @@ TEST(MllpAckTest, AckFieldsAreReadUnescapedFromAnyAnswer) {
     };
     const AckFields none;
     for (const Case& c : {
-             Case{"MSH|^~\\&|||||||ACK|1\rMSA|CA|X|all \\T\\ well\r", {"CA", "all & well"}},
-             Case{"MSH#$*@%#######ACK\rMSA#AE#X#bad@F@field\rMSA#AA\r", {"AE", "bad#field"}},
-             Case{"MSA|AR|X\r", {"AR", ""}},
+             Case{"MSH|^~\\&|||||||ACK|1\rMSA|CA|X|all \\T\\ well\r", {"CA", "X", "all & well"}},
+             Case{"MSH#$*@%#######ACK\rMSA#AE#X@F@1#bad@F@field\rMSA#AA#Y\r",
+                  {"AE", "X#1", "bad#field"}},
+             Case{"MSA|AR|X\r", {"AR", "X", ""}},
              Case{"MSH|^~\\&|||||||ACK|1\r", none},
              Case{"", none},
          }) {
         const AckFields got = ReadAckFields(c.answer);
         EXPECT_EQ(got.code, c.want.code) << c.answer;
+        EXPECT_EQ(got.controlId, c.want.controlId) << c.answer;
         EXPECT_EQ(got.text, c.want.text) << c.answer;
     }
 }

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <optional>
 #include <string>
+
+#include "mllp/outgoing_message_stream.h"
 
 namespace segvane::core {
 namespace {
@@ -25,17 +29,23 @@ TEST(MllpOutgoingTest, FramingAndBlankLinesGoSegmentsEndInCrOrAsInTheFile) {
     }
 }
 
-TEST(MllpOutgoingTest, StreamGivesEachMessageOfABatchFile) {
-    const std::string file =
-        "FHS|^~\\&\r\nBHS|^~\\&\r\n\vMSH|1\r\nPID|1\r\n\x1c\r\nMSH|2\r\nBTS|2\r\nFTS|1\r\n";
-    std::FILE* stream = std::tmpfile();
-    ASSERT_NE(stream, nullptr);
-    std::fwrite(file.data(), 1, file.size(), stream);
-    std::rewind(stream);
+// The files' messages in order as they are asked for; a file that cannot be opened ends the
+// stream after the messages before it, and says which.
+TEST(MllpOutgoingTest, StreamGivesEachMessageOfTheFilesThenStopsAtAnUnreadableOne) {
+    const std::string dir = ::testing::TempDir();
+    const std::string batch = dir + "/outgoing_batch.hl7";
+    const std::string single = dir + "/outgoing_single.hl7";
+    std::ofstream(batch, std::ios::binary)
+        << "FHS|^~\\&\r\nBHS|^~\\&\r\n\vMSH|1\r\nPID|1\r\n\x1c\r\nMSH|2\r\nBTS|2\r\nFTS|1\r\n";
+    std::ofstream(single, std::ios::binary) << "MSH|3\nPID|3";
+    OutgoingMessageStream stream({batch, single, dir + "/outgoing_missing.hl7", single}, false);
     std::vector<std::string> messages;
-    EXPECT_EQ(ReadMessagesForSending(stream, false, messages), "");
-    std::fclose(stream);
-    EXPECT_EQ(messages, (std::vector<std::string>{"MSH|1\rPID|1\r", "MSH|2\r"}));
+    while (std::optional<std::string> message = stream.Next()) messages.push_back(*message);
+    EXPECT_EQ(messages, (std::vector<std::string>{"MSH|1\rPID|1\r", "MSH|2\r", "MSH|3\rPID|3\r"}));
+    EXPECT_EQ(stream.Error(), dir + "/outgoing_missing.hl7: No such file or directory");
+    EXPECT_FALSE(stream.Next());
+    std::remove(batch.c_str());
+    std::remove(single.c_str());
 }
 
 }  // namespace

@@ -65,10 +65,17 @@ struct FrameAnswer {
 // it was kept, and accepts it when it was. keep is not called for a rejected frame.
 FrameAnswer AnswerFrame(std::string_view message, const std::function<bool(std::string_view)>& keep,
                         const AckStamp& stamp);
+// The same for a frame whose header was read already and whose message was kept, or not, since.
+FrameAnswer AnswerFrame(HeaderFields header, bool kept, const AckStamp& stamp);
 
-// MSA-1 and MSA-3 of an answer, unescaped; empty when it has no MSA segment.
+// The AR for a frame over the listener's limit of maxBytes, from the frame's first bytes.
+FrameAnswer AnswerOversizeFrame(std::string_view frameStart, std::uint64_t maxBytes,
+                                const AckStamp& stamp);
+
+// MSA-1, MSA-2 and MSA-3 of an answer, unescaped; empty when it has no MSA segment.
 struct AckFields {
     std::string code;
+    std::string controlId;  // MSH-10 of the message answered
     std::string text;
 };
 AckFields ReadAckFields(std::string_view answer);

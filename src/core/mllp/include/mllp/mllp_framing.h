@@ -41,6 +41,10 @@ public:
     // frames over the limit.
     std::uint64_t SkippedBytes() const { return skippedBytes_; }
     std::uint64_t RefusedFrames() const { return refusedFrames_; }
+    // The first bytes (up to kKeptRefusedBytes) of the last frame refused, so that its answer can
+    // name the message by its header.
+    const std::string& RefusedStart() const { return refusedStart_; }
+    static constexpr std::size_t kKeptRefusedBytes = 4096;
     // True between a VT and its FS; PendingBytes is the message received so far.
     bool InFrame() const { return state_ == State::InFrame || state_ == State::Refusing; }
     std::size_t PendingBytes() const { return pending_.size(); }
@@ -58,6 +62,7 @@ private:
     std::string pending_;
     std::uint64_t skippedBytes_ = 0;
     std::uint64_t refusedFrames_ = 0;
+    std::string refusedStart_;
 };
 
 }  // namespace segvane::core

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/append_files.h"
+
+namespace segvane::core {
+
+// Appends received messages to a file so that the file holds whole messages only and a message
+// committed is on disk. Messages are staged, then committed together: one write, one sync, and a
+// side record (PATH.acked) of the file's size after the last committed message, synced too. A
+// commit that fails is undone (the file is cut back to its size before it). Opening a file that
+// is longer than its record (a crash between write and commit) moves the tail to PATH.partial.
+// Before each commit it checks that the path still names the file it holds; when another program
+// has replaced or removed it, it opens the path anew and appends there. A path that names no
+// regular file (a device, a pipe) is only written to: it has no size to record, sync or cut.
+class DurableAppender {
+public:
+    // sync false leaves the syncs out: a commit then only hands the bytes to the system.
+    DurableAppender(AppendFiles& files, std::string path, bool sync);
+    ~DurableAppender();
+    DurableAppender(const DurableAppender&) = delete;
+    DurableAppender& operator=(const DurableAppender&) = delete;
+
+    // 0 or the errno value of the failure. What it had to do to the file is added to notes.
+    int Open(std::vector<std::string>& notes);
+    // The message, written as AppendMessage writes it, waits for the next commit.
+    void Stage(std::string_view message);
+    bool HasStaged() const { return !staged_.empty(); }
+    // Writes the staged messages and makes them durable: 0, or the errno value of the failure,
+    // and then none of them is in the file. Either way nothing stays staged.
+    int Commit(std::vector<std::string>& notes);
+
+    const std::string& path() const { return path_; }
+    // The file's size after the last commit.
+    std::uint64_t CommittedSize() const { return committed_; }
+
+private:
+    int OpenFile();
+    int ReadRecord(std::uint64_t& recorded, std::vector<std::string>& notes);
+    int MoveTailAside(std::uint64_t from, std::uint64_t size, std::vector<std::string>& notes);
+    int Record(std::uint64_t size);
+    int FollowReplacement(std::vector<std::string>& notes);
+    int TryCommit();
+    int SyncFileAndRecord();
+
+    AppendFiles& files_;
+    std::string path_;
+    bool sync_;
+    AppendFiles::Handle file_ = -1;
+    AppendFiles::Handle record_ = -1;
+    FileIdentity identity_;
+    std::uint64_t committed_ = 0;
+    bool lineOpen_ = false;    // the file ends inside a line
+    bool cutPending_ = false;  // a failed commit could not be cut back yet
+    std::string staged_;
+};
+
+}  // namespace segvane::core
