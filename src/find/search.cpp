@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "views/view_messages.h"
 #include "field_search.h"
 #include "literal_scan.h"
+#include "views/view_messages.h"
 
 namespace segvane::find {
 
@@ -14,11 +14,6 @@ using core::Offset;
 
 // Searches go through the text in runs of lines of about this many bytes.
 constexpr Offset kRunBytes = Offset{1} << 20;
-
-// Where line i's bytes start in the run of all lines' bytes.
-Offset ByteStart(const core::MessageView& view, Offset i) {
-    return view.LineStart(i) - 2 * i;
-}
 
 // Every line searched whole with the pattern: for patterns without required bytes.
 bool ForEachMatchByLine(const core::MessageView& view, const Pattern& pattern, Offset line,
@@ -40,7 +35,7 @@ bool ForEachMatchByScan(const core::MessageView& view, const Pattern& pattern, O
                         const std::function<bool(const Match&)>& f) {
     const LiteralScan& required = pattern.Required();
     while (line < endLine) {
-        const Offset base = ByteStart(view, line);
+        const Offset base = view.LineByteStart(line);
         const Offset runEnd =
             std::min(endLine, std::max(line + 1, view.LineOfByte(base + kRunBytes) + 1));
         const std::string_view run = view.LinesBytes(line, runEnd);
@@ -50,10 +45,10 @@ bool ForEachMatchByScan(const core::MessageView& view, const Pattern& pattern, O
              hit = required.Find(run, pos)) {
             // Hits come in order: the line holding this one is near the last, mostly.
             while (current + 1 < runEnd &&
-                   ByteStart(view, current + 1) - base <= static_cast<Offset>(hit)) {
+                   view.LineByteStart(current + 1) - base <= static_cast<Offset>(hit)) {
                 ++current;
             }
-            const auto lineBegin = static_cast<std::size_t>(ByteStart(view, current) - base);
+            const auto lineBegin = static_cast<std::size_t>(view.LineByteStart(current) - base);
             const std::string_view text = core::WithoutTerminator(
                 run.substr(lineBegin, static_cast<std::size_t>(view.LineLength(current))));
             const std::size_t lineEnd =
@@ -118,7 +113,7 @@ std::optional<MatchRange> FindPrevious(const core::MessageView& view, const Patt
     while (endLine > 0) {
         const Offset startLine = std::min(
             endLine - 1,
-            view.LineOfByte(std::max<Offset>(0, ByteStart(view, endLine - 1) - kRunBytes)));
+            view.LineOfByte(std::max<Offset>(0, view.LineByteStart(endLine - 1) - kRunBytes)));
         std::optional<MatchRange> last;
         ForEachMatch(view, pattern, view.LineStart(startLine), endLine, [&](const Match& match) {
             const MatchRange range = RangeOf(view, match);

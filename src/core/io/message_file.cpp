@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "text/message_view.h"
 #include "message_stream.h"
+#include "text/message_view.h"
 
 namespace segvane::core {
 
@@ -26,9 +26,7 @@ std::vector<std::string> SplitMessageFile(std::string_view fileBytes) {
 
 std::string JoinForSave(const MessageView& view) {
     std::string bytes;
-    // Every line break counts two offsets and is not written.
-    bytes.reserve(
-        static_cast<std::size_t>(view.TextEnd() - 2 * std::max<Offset>(view.LineCount() - 1, 0)));
+    bytes.reserve(static_cast<std::size_t>(view.LineByteStart(view.LineCount())));
     WriteMessage(view, [&bytes](std::string_view block) {
         bytes.append(block);
         return 0;

@@ -13,16 +13,14 @@ namespace {
 // segment's start as a view offset.
 template <typename F>
 void ForEachSegmentFrom(const MessageView& view, Offset first, F&& f) {
-    Offset line = view.LineOfOffset(first);
-    Offset start = view.LineStart(line);
-    for (auto from = static_cast<std::size_t>(first - start); line < view.LineCount();
-         ++line, from = 0) {
-        const std::string_view bytes = view.Line(line);
+    const Offset firstLine = view.LineOfOffset(first);
+    for (Offset line = firstLine; line < view.LineCount(); ++line) {
+        const Offset start = view.LineStart(line);
+        const auto from = static_cast<std::size_t>(line == firstLine ? first - start : 0);
         const bool more = ForEachSegmentOfLine(
-            bytes, from,
+            view.Line(line), from,
             [&](Offset column, std::string_view text) { return f(start + column, text); });
         if (!more) return;
-        start += static_cast<Offset>(bytes.size()) + 2;  // a line break takes two offsets
     }
 }
 
@@ -127,7 +125,7 @@ void FindHeaderSegments(const MessageView& view, Offset first, Offset end,
     const std::string_view run = view.LinesBytes(first, end);
     BreakScanner breaks(run);
     std::size_t lineByte = 0;  // where the line starts in the run
-    for (Offset line = first, start = view.LineStart(first); line < end; ++line) {
+    for (Offset line = first; line < end; ++line) {
         const std::size_t length = static_cast<std::size_t>(view.LineLength(line));
         // The segments of the line as ForEachSegmentOfLine cuts them, the breaks from the
         // scanner; a segment of no bytes (between the bytes of a terminator) is no header.
@@ -137,14 +135,14 @@ void FindHeaderSegments(const MessageView& view, Offset first, Offset end,
             if (segment < cut && MayStartHeaderLine(run[segment])) {
                 const LineKind kind = KindOfLine(run.substr(segment, cut - segment));
                 if (kind != LineKind::Other) {
-                    found.push_back({start + static_cast<Offset>(segment - lineByte), kind});
+                    found.push_back(
+                        {view.LineStart(line) + static_cast<Offset>(segment - lineByte), kind});
                 }
             }
             if (cut == lineEnd) break;
             segment = AfterLineBreak(run.substr(0, lineEnd), cut);
         }
         lineByte += length;
-        start += static_cast<Offset>(length) + 2;  // a line break takes two offsets
     }
 }
 
@@ -198,16 +196,10 @@ std::string_view ViewBytes(const MessageView& view, Offset from, Offset to) {
     if (view.LineCount() == 0 || to <= from) return {};
     const Offset first = view.LineOfOffset(from);
     const Offset last = view.LineOfOffset(to);
-    // Where an offset's byte stands in the run of bytes from line `first` on (a line break takes
-    // two offsets and no byte).
-    const auto byte = [&](Offset x, Offset line) {
-        const Offset column =
-            std::clamp<Offset>(x - view.LineStart(line), 0, view.LineLength(line));
-        return view.LineStart(line) - view.LineStart(first) - 2 * (line - first) + column;
-    };
-    const Offset begin = byte(from, first);
-    return view.LinesBytes(first, last + 1)
-        .substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(byte(to, last) - begin));
+    const Offset base = view.LineByteStart(first);
+    const auto begin = static_cast<std::size_t>(view.ByteOfOffset(from) - base);
+    const auto end = static_cast<std::size_t>(view.ByteOfOffset(to) - base);
+    return view.LinesBytes(first, last + 1).substr(begin, end - begin);
 }
 
 std::optional<SegmentPlace> SegmentPlaceOf(const MessageView& view, Offset x) {

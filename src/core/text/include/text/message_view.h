@@ -70,12 +70,24 @@ public:
     // selection's line, else of the line above, else CR.
     std::string_view NewLineTerminator() const;
 
-    // --- Bytes in bulk (for searching) ---------------------------------------------------
-    // The bytes of lines first..end-1 back to back as they stand, terminators included (line
-    // breaks take no bytes), in one piece; the byte run of all lines starts line i at
-    // LineStart(i) - 2 * i. Valid until the next edit or read. Indexes are clamped.
+    // --- Bytes -------------------------------------------------------------------------------
+    // The bytes of the file the view holds are its lines back to back, terminators included: a
+    // line break takes its two offsets and no byte. These are the one conversion between the two.
+    // Where line i's bytes start (clamped to 0..LineCount(): LineByteStart(LineCount()) is the
+    // number of bytes).
+    Offset LineByteStart(Offset i) const;
+    // The byte that offset x stands before (x clamped to 0..TextEnd()); an offset in a line break
+    // stands before the next line's first byte, and TextEnd() after the last byte.
+    Offset ByteOfOffset(Offset x) const;
+    // The offset that stands before byte b (b clamped to 0..the number of bytes); the inverse of
+    // ByteOfOffset for every offset outside line breaks. The first byte of a line maps to the
+    // line's start, never into the break before it.
+    Offset OffsetOfByte(Offset b) const;
+    // The bytes of lines first..end-1 back to back as they stand, in one piece; line i starts at
+    // LineByteStart(i) - LineByteStart(first) in it. Valid until the next edit or read. Indexes
+    // are clamped.
     std::string_view LinesBytes(Offset first, Offset end) const;
-    // The line holding byte `position` of that run (clamped to the lines).
+    // The line holding byte `position` (clamped to the lines).
     Offset LineOfByte(Offset position) const;
 
     // --- Selection (the message view operations) -----------------------------------------
