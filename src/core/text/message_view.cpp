@@ -95,24 +95,6 @@ std::string MessageView::SelectedText(std::string_view lineBreak) const {
     return text;
 }
 
-Offset MessageView::LineByteStart(Offset i) const {
-    return impl_->buffer.Start(std::clamp<Offset>(i, 0, LineCount()));
-}
-
-Offset MessageView::ByteOfOffset(Offset x) const {
-    if (LineCount() == 0) return 0;
-    x = impl_->Clamp(x);
-    const Offset line = impl_->LineOf(x);
-    return impl_->buffer.Start(line) +
-           std::min(x - impl_->OffsetOfLine(line), impl_->buffer.Length(line));
-}
-
-Offset MessageView::OffsetOfByte(Offset b) const {
-    b = std::clamp<Offset>(b, 0, impl_->buffer.Start(LineCount()));
-    const Offset line = impl_->buffer.LineOfByte(b);
-    return impl_->OffsetOfLine(line) + (b - impl_->buffer.Start(line));
-}
-
 std::string_view MessageView::LinesBytes(Offset first, Offset end) const {
     first = std::clamp<Offset>(first, 0, LineCount());
     end = std::clamp<Offset>(end, first, LineCount());
