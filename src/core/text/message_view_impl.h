@@ -6,18 +6,17 @@
 #include <vector>
 
 #include "cell_columns.h"
+#include "line_buffer.h"
 #include "text/characters.h"
 #include "text/message_view.h"
 #include "text/terminators.h"
-#include "line_buffer.h"
 #include "undo_history.h"
 
 namespace segvane::core {
 
 // The state behind MessageView and the offset arithmetic shared by its source files.
 struct MessageView::Impl {
-    // Offsets a line break takes. The one place where a break counts two.
-    static constexpr Offset kBreakWidth = 2;
+    static constexpr Offset kBreakWidth = kBreakOffsets;
 
     LineBuffer buffer;
     Offset anchor = 0;

@@ -125,7 +125,7 @@ void FindHeaderSegments(const MessageView& view, Offset first, Offset end,
     const std::string_view run = view.LinesBytes(first, end);
     BreakScanner breaks(run);
     std::size_t lineByte = 0;  // where the line starts in the run
-    for (Offset line = first; line < end; ++line) {
+    for (Offset line = first, start = view.LineStart(first); line < end; ++line) {
         const std::size_t length = static_cast<std::size_t>(view.LineLength(line));
         // The segments of the line as ForEachSegmentOfLine cuts them, the breaks from the
         // scanner; a segment of no bytes (between the bytes of a terminator) is no header.
@@ -135,14 +135,14 @@ void FindHeaderSegments(const MessageView& view, Offset first, Offset end,
             if (segment < cut && MayStartHeaderLine(run[segment])) {
                 const LineKind kind = KindOfLine(run.substr(segment, cut - segment));
                 if (kind != LineKind::Other) {
-                    found.push_back(
-                        {view.LineStart(line) + static_cast<Offset>(segment - lineByte), kind});
+                    found.push_back({start + static_cast<Offset>(segment - lineByte), kind});
                 }
             }
             if (cut == lineEnd) break;
             segment = AfterLineBreak(run.substr(0, lineEnd), cut);
         }
         lineByte += length;
+        start = MessageView::NextLineStart(start, static_cast<Offset>(length));
     }
 }
 

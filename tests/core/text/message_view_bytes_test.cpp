@@ -83,6 +83,11 @@ void ExpectConversionMatchesWalk(const MessageView& view, const Lines& lines) {
     }
     for (Offset i = 0; i < view.LineCount(); ++i) {
         EXPECT_EQ(view.LineByteStart(i), view.ByteOfOffset(view.LineStart(i))) << "line " << i;
+        if (i + 1 < view.LineCount()) {
+            EXPECT_EQ(MessageView::NextLineStart(view.LineStart(i), view.LineLength(i)),
+                      view.LineStart(i + 1))
+                << "line " << i;
+        }
         EXPECT_EQ(view.LinesBytes(i, view.LineCount()),
                   std::string_view(bytes).substr(static_cast<std::size_t>(view.LineByteStart(i))));
     }

@@ -89,6 +89,12 @@ public:
     std::string_view LinesBytes(Offset first, Offset end) const;
     // The line holding byte `position` (clamped to the lines).
     Offset LineOfByte(Offset position) const;
+    // The first offset of the line after one that starts at `start` and holds `length` bytes:
+    // LineStart(i + 1) from LineStart(i) and LineLength(i), for walking lines in order without
+    // asking for every start.
+    static constexpr Offset NextLineStart(Offset start, Offset length) {
+        return start + length + kBreakOffsets;
+    }
 
     // --- Selection (the message view operations) -----------------------------------------
     Offset SelStart() const;      // smaller end of the selection
@@ -186,6 +192,9 @@ public:
     void Check() const;
 
 private:
+    // Offsets a line break takes: the one place where a break counts two.
+    static constexpr Offset kBreakOffsets = 2;
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
