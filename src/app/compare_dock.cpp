@@ -411,6 +411,13 @@ void CompareDock::Compare() {
         if (!LoadOther() || !ComparePairs(keys, options, caret)) return;
     }
     Fill();
+    if (!whole_ && right_) {
+        // The other text opens at the caret message's partner.
+        leveling_ = true;
+        other_->verticalScrollBar()->setValue(
+            static_cast<int>(other_->view().LineOfOffset(right_->Start())));
+        leveling_ = false;
+    }
 }
 
 void CompareDock::ShowRow(int row) {

@@ -272,6 +272,15 @@ private slots:
         QCOMPARE(static_cast<int>(theirs->view().LineOfOffset(theirs->selStart())),
                  5);  // the third message
 
+        // Far down the other text, the partner is scrolled to the top of the other editor.
+        QByteArray longer;
+        for (int i = 0; i < 60; ++i) longer += message("F", "FILLER");
+        const QString far = WriteFixture(
+            dir_, "keys-far.hl7", longer + message("K", "KAY") + message("K", "KIM") + longer);
+        CompareWith(*form, 0, far, QStringLiteral("MSH-10"));
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(static_cast<int>(theirs->firstVisibleLine()), 122);
+
         // The whole texts by key: the same pairs, named by their key.
         CompareWith(*form, 0, other, QStringLiteral("MSH-10"), kWhole);
         QCOMPARE(table->rowCount(), 1);
