@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "batch_file.h"
 #include "bench_support.h"
 #include "query/diff_report.h"
 #include "query/hl7_query.h"
@@ -29,26 +30,9 @@ using segvane::bench::Quick;
 // An ADT message of about 1 KB; on the right side, changed as the header says.
 void AppendMessage(std::string& out, std::size_t n, bool right) {
     static const char* const kFamily[] = {"DOE", "SMITH", "NGUYEN", "GARCIA", "O'BRIEN", "MÜLLER"};
-    const std::string id = std::to_string(100000 + n);
-    const std::string family = right && n % 10 == 0 ? "CHANGED" : kFamily[n % 6];
-    out += "MSH|^~\\&|ADMIT|NORTHWIND GENERAL|CLINLINK|NORTHWIND GENERAL|";
-    out += right ? "20261211091500" : "20261210083015";
-    out += "||ADT^A01|NWG" + id + "|P|2.5.1\r";
-    out += "EVN|A01|20261210083000|||JSMITH^SMITH^JANE\r";
-    out += "PID|1||" + id + "^^^NWG^MR~558213^^^SPRINGFIELD CLINIC^PI||" + family +
-           "^JOHN^Q||19680412|M||2106-3|12 ELM STREET^APT 4^SPRINGFIELD^IL^62701^USA||"
-           "(217)555-0142|(217)555-0199|EN|M|CAT|4000" +
-           id + "\r";
-    if (right && n % 100 == 0) out += "NTE|1||Corrected name\r";
-    out += "NK1|1|" + family +
-           "^MARY^ANN|SPO|12 ELM STREET^APT 4^SPRINGFIELD^IL^62701^USA|"
-           "(217)555-0143\r";
-    out +=
-        "PV1|1|I|4W^412^B^NWG||||1234^CARTER^ALAN^J^^DR|5678^NGUYEN^LINH^^^DR||MED||||7"
-        "|||1234^CARTER^ALAN^J^^DR|IN|4000" +
-        id + "|SELF\r";
-    out += "AL1|1|DA|PCN^PENICILLIN^L|SV|HIVES~SHORTNESS OF BREATH\r";
-    out += "DG1|1|I9|428.0^CONGESTIVE HEART FAILURE^I9|||A\r";
+    segvane::bench::AppendAdt(out, n, right && n % 10 == 0 ? "CHANGED" : kFamily[n % 6], "JOHN",
+                              "\r", right ? "20261211091500" : "20261210083015",
+                              right && n % 100 == 0 ? "NTE|1||Corrected name\r" : "");
     out += "OBX|1|NM|2345-7^GLUCOSE^LN||182|mg/dL|70-105|H|||F|||202612110215\r";
     out += "OBX|2|TX|NOTE^Admission note^L||Patient admitted via emergency\\E\\ stable.|||N|||F\r";
 }
@@ -61,17 +45,9 @@ std::string WriteBatch(const char* stem, bool right) {
     const std::string path =
         (fs::temp_directory_path() / (std::string(stem) + "_" + std::to_string(getpid()) + ".hl7"))
             .string();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    std::string piece;
-    for (std::size_t n = 0; n < Messages(); ++n) {
-        AppendMessage(piece, n, right);
-        if (piece.size() >= (std::size_t{1} << 20)) {
-            std::fwrite(piece.data(), 1, piece.size(), file);
-            piece.clear();
-        }
-    }
-    std::fwrite(piece.data(), 1, piece.size(), file);
-    std::fclose(file);
+    segvane::bench::WriteBatchFile(
+        path, {}, [right](std::string& out, std::size_t n) { AppendMessage(out, n, right); },
+        [](std::size_t n, std::size_t) { return n < Messages(); });
     return path;
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "batch_file.h"
 #include "bench_support.h"
 #include "hl7/hl7_message.h"
 #include "query/hl7_query.h"
@@ -41,25 +42,7 @@ void AppendMessage(std::string& out, std::size_t n) {
     const std::string family = kFamily[n % 6], given = kGiven[(n / 6) % 6];
     const auto segment = [&](std::string text) { out += text, out += end; };
     if (n % 2 == 0) {
-        segment(
-            "MSH|^~\\&|ADMIT|NORTHWIND GENERAL|CLINLINK|NORTHWIND GENERAL|20261210083015||"
-            "ADT^A01|NWG" +
-            id + "|P|2.5.1");
-        segment("EVN|A01|20261210083000|||JSMITH^SMITH^JANE");
-        segment("PID|1||" + id + "^^^NWG^MR~558213^^^SPRINGFIELD CLINIC^PI||" + family + "^" +
-                given +
-                "^Q||19680412|M||2106-3|12 ELM STREET^APT 4^SPRINGFIELD^IL^62701^USA||"
-                "(217)555-0142|(217)555-0199|EN|M|CAT|4000" +
-                id);
-        segment("NK1|1|" + family +
-                "^MARY^ANN|SPO|12 ELM STREET^APT 4^SPRINGFIELD^IL^62701^USA|"
-                "(217)555-0143");
-        segment(
-            "PV1|1|I|4W^412^B^NWG||||1234^CARTER^ALAN^J^^DR|5678^NGUYEN^LINH^^^DR||MED||||7"
-            "|||1234^CARTER^ALAN^J^^DR|IN|4000" +
-            id + "|SELF");
-        segment("AL1|1|DA|PCN^PENICILLIN^L|SV|HIVES~SHORTNESS OF BREATH");
-        segment("DG1|1|I9|428.0^CONGESTIVE HEART FAILURE^I9|||A");
+        segvane::bench::AppendAdt(out, n, family, given, end);
     } else {
         segment(
             "MSH|^~\\&|LAB|NORTHWIND GENERAL|EHR|NORTHWIND GENERAL|20261211023000||ORU^R01|"
@@ -93,19 +76,10 @@ const std::string& BatchPath() {
                                   ("segvane-query-bench-" + std::to_string(getpid()) + ".hl7"))
                                      .string();
         const std::size_t target = Quick() ? (8u << 20) : (std::size_t{1} << 30);
-        std::FILE* file = std::fopen(made.c_str(), "wb");
-        std::string piece = "FHS|^~\\&|LAB|NWG\r\nBHS|^~\\&|LAB|NWG\r\n";
-        std::size_t written = 0, n = 0;
-        while (written < target) {
-            AppendMessage(piece, n++);
-            if (piece.size() >= kChunkBytes) {
-                written += std::fwrite(piece.data(), 1, piece.size(), file);
-                piece.clear();
-            }
-        }
-        piece += "BTS|" + std::to_string(n) + "\r\nFTS|1\r\n";
-        std::fwrite(piece.data(), 1, piece.size(), file);
-        std::fclose(file);
+        segvane::bench::WriteBatchFile(
+            made, "FHS|^~\\&|LAB|NWG\r\nBHS|^~\\&|LAB|NWG\r\n", AppendMessage,
+            [target](std::size_t, std::size_t written) { return written < target; },
+            [](std::size_t n) { return "BTS|" + std::to_string(n) + "\r\nFTS|1\r\n"; });
         return made;
     }();
     return path;

@@ -17,23 +17,26 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
-#include "io/encoding_detector.h"
 #include "definitions/hl7_describe.h"
+#include "editor/message_editor.h"
 #include "hl7/hl7_message.h"
-#include "io/message_file.h"
 #include "hl7/message_pairing.h"
 #include "hl7/one_line_value.h"
-#include "views/view_messages.h"
-#include "editor/message_editor.h"
+#include "io/encoding_detector.h"
+#include "io/message_file.h"
 #include "range_highlights.h"
+#include "views/view_messages.h"
 
 namespace core = segvane::core;
 using segvane::editor::MessageEditor;
 
 namespace {
 
-enum Column { kPath, kName, kLeft, kRight, kColumns };
+enum Column { kPair, kPath, kName, kLeft, kRight, kColumns };
+
+const QColor kDifferenceColour(255, 120, 120, 110);
 
 // The window's Tools menu, made before Help when the window has none yet.
 QMenu* ToolsMenu(QMainWindow* window) {
@@ -51,15 +54,42 @@ QMenu* ToolsMenu(QMainWindow* window) {
     return menu;
 }
 
-// The number of the message that starts at `start` among the view's messages.
-std::uint64_t MessageNumber(const core::MessageView& view, core::Offset start) {
-    std::uint64_t number = 1;
-    for (auto before = core::PreviousMessage(view, start); before;
-         before = core::PreviousMessage(view, *before)) {
-        ++number;
+// The messages of a view one after another, as a stream that core's pairing reads, and where
+// each stands in the stream and in the view.
+struct ViewStream {
+    std::string bytes;
+    std::vector<std::uint64_t> byteStarts;
+    std::vector<core::Offset> viewStarts;
+
+    explicit ViewStream(const core::MessageView& view) {
+        std::optional<core::Offset> start = core::MessageStart(view, 0);
+        if (!start) start = core::NextMessage(view, 0);
+        for (; start; start = core::NextMessage(view, *start)) {
+            const auto message = core::ViewMessage::Around(view, *start);
+            if (!message) continue;
+            byteStarts.push_back(bytes.size());
+            viewStarts.push_back(*start);
+            bytes.append(message->Bytes());
+            // The text's last line may end without a terminator; the next message needs one.
+            if (!bytes.empty() && bytes.back() != '\r' && bytes.back() != '\n') bytes += '\r';
+        }
     }
-    return number;
-}
+
+    // The view's message that starts at a byte of the stream.
+    std::optional<core::ViewMessage> MessageAt(const core::MessageView& view,
+                                               std::uint64_t byte) const {
+        const auto after = std::upper_bound(byteStarts.begin(), byteStarts.end(), byte);
+        if (after == byteStarts.begin()) return std::nullopt;
+        return core::ViewMessage::Around(view, viewStarts[after - byteStarts.begin() - 1]);
+    }
+
+    // Where the message starting at a view offset starts in the stream.
+    std::optional<std::uint64_t> ByteOf(core::Offset viewStart) const {
+        const auto at = std::find(viewStarts.begin(), viewStarts.end(), viewStart);
+        if (at == viewStarts.end()) return std::nullopt;
+        return byteStarts[at - viewStarts.begin()];
+    }
+};
 
 // Where the n-th message of the view starts.
 std::optional<core::Offset> NthMessage(const core::MessageView& view, std::uint64_t n) {
@@ -94,18 +124,23 @@ CompareDock::CompareDock(QMainWindow* window, MessageEditor* editor)
       editor_(editor),
       other_(new MessageEditor),
       source_(new QComboBox),
+      scope_(new QComboBox),
       target_(new QLineEdit),
       key_(new QLineEdit),
       ignore_(new QLineEdit),
       status_(new QLabel),
       table_(new QTableWidget(0, kColumns)),
-      marksHere_(new RangeHighlights(editor)),
-      marksThere_(new RangeHighlights(other_)) {
+      marksHere_(new RangeHighlights(editor, kDifferenceColour)),
+      marksThere_(new RangeHighlights(other_, kDifferenceColour)) {
     setObjectName(QStringLiteral("differencesDock"));
+    marksHere_->setObjectName(QStringLiteral("differenceMarks"));
+    marksThere_->setObjectName(QStringLiteral("differenceMarks"));
     other_->setObjectName(QStringLiteral("compareOther"));
     other_->setReadOnly(true);
     source_->setObjectName(QStringLiteral("compareSource"));
     source_->addItems({tr("File"), tr("Message of this file"), tr("Clipboard")});
+    scope_->setObjectName(QStringLiteral("compareScope"));
+    scope_->addItems({tr("Message at the caret"), tr("Whole text")});
     target_->setObjectName(QStringLiteral("compareTarget"));
     target_->setPlaceholderText(tr("file, or message number"));
     key_->setObjectName(QStringLiteral("compareKey"));
@@ -114,7 +149,9 @@ CompareDock::CompareDock(QMainWindow* window, MessageEditor* editor)
     ignore_->setPlaceholderText(tr("MSH-7,MSH-10"));
     status_->setObjectName(QStringLiteral("compareStatus"));
     table_->setObjectName(QStringLiteral("differencesTable"));
-    table_->setHorizontalHeaderLabels({tr("Path"), tr("Name"), tr("This"), tr("Other")});
+    table_->setHorizontalHeaderLabels(
+        {tr("Pair"), tr("Path"), tr("Name"), tr("This"), tr("Other")});
+    table_->setColumnHidden(kPair, true);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -124,6 +161,7 @@ CompareDock::CompareDock(QMainWindow* window, MessageEditor* editor)
     compare->setObjectName(QStringLiteral("compareRun"));
 
     auto* form = new QFormLayout;
+    form->addRow(tr("Compare:"), scope_);
     form->addRow(tr("With:"), source_);
     form->addRow(tr("File or number:"), target_);
     form->addRow(tr("Key:"), key_);
@@ -170,6 +208,7 @@ CompareDock::CompareDock(QMainWindow* window, MessageEditor* editor)
             [this] { KeepLevel(false); });
     // Edited, or another file opened: the marks and the pairs no longer stand on the segments.
     const auto stale = [this] {
+        hereStale_ = true;
         left_.reset();
         aligned_.clear();
         marksHere_->SetRanges({});
@@ -179,64 +218,162 @@ CompareDock::CompareDock(QMainWindow* window, MessageEditor* editor)
 }
 
 void CompareDock::Fail(const QString& why) {
+    rows_.clear();
+    Fill();
     status_->setText(why);
-    table_->setRowCount(0);
-    differences_.clear();
-    Mark();
 }
 
 void CompareDock::Mark() {
     std::vector<std::pair<core::Offset, core::Offset>> here, there;
-    for (const core::Difference& d : differences_) {
-        if (left_ && !d.leftRange.empty()) {
-            here.emplace_back(left_->OffsetOf(d.leftRange.begin), left_->OffsetOf(d.leftRange.end));
-        }
-        if (right_ && !d.rightRange.empty()) {
-            there.emplace_back(right_->OffsetOf(d.rightRange.begin),
-                               right_->OffsetOf(d.rightRange.end));
-        }
+    for (const Row& row : rows_) {
+        if (!hereStale_ && row.here.first != row.here.second) here.push_back(row.here);
+        if (row.there.first != row.there.second) there.push_back(row.there);
     }
     marksHere_->SetRanges(std::move(here));
     marksThere_->SetRanges(std::move(there));
 }
 
-std::optional<std::string> CompareDock::OtherMessage(const core::ViewMessage& here,
-                                                     const std::vector<core::Path>& keys) {
-    const core::MessageView& view = editor_->view();
-    const std::uint64_t number = MessageNumber(view, here.Start());
-    const std::string key = core::MessageKey(core::Message(here.Bytes()), keys);
-    const auto source = static_cast<Source>(source_->currentIndex());
-    if (source == Source::Message) {
-        bool ok = false;
-        const qulonglong wanted = target_->text().trimmed().toULongLong(&ok);
-        const std::optional<core::Offset> start = ok ? NthMessage(view, wanted) : std::nullopt;
-        const auto there = start ? core::ViewMessage::Around(view, *start) : std::nullopt;
-        if (!there) {
-            Fail(tr("This file has no message %1.").arg(target_->text().trimmed()));
-            return std::nullopt;
+void CompareDock::Fill() {
+    table_->setColumnHidden(kPair, !whole_);
+    table_->setRowCount(static_cast<int>(rows_.size()));
+    std::string version;
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        const Row& r = rows_[static_cast<std::size_t>(row)];
+        const core::Difference& d = r.difference;
+        if (r.hereMessage &&
+            (row == 0 || r.hereMessage != rows_[static_cast<std::size_t>(row) - 1].hereMessage)) {
+            const auto message = core::ViewMessage::Around(editor_->view(), *r.hereMessage);
+            const core::Message left(message ? message->Bytes() : std::string_view());
+            version = left.Value(left.Select(core::ParsePath("MSH-12").path));
         }
-        return std::string(there->Bytes());
+        const QString cells[kColumns] = {
+            QString::fromStdString(r.pair), QString::fromStdString(core::FormatPath(d.path)),
+            NameOf(d.path, version), OneLine(d.left), OneLine(d.right)};
+        for (int column = 0; column < kColumns; ++column) {
+            table_->setItem(row, column, new QTableWidgetItem(cells[column]));
+        }
     }
+    status_->setText(tr("%n difference(s)", nullptr, table_->rowCount()));
+    Mark();
+}
+
+void CompareDock::AddRows(const std::string& pair, const std::vector<core::Difference>& found,
+                          const std::optional<core::ViewMessage>& here,
+                          const std::optional<core::ViewMessage>& there) {
+    const auto place = [](const std::optional<core::ViewMessage>& message, core::ByteRange range) {
+        if (!message) return std::pair<core::Offset, core::Offset>{};
+        return std::pair{message->OffsetOf(range.begin), message->OffsetOf(range.end)};
+    };
+    for (const core::Difference& d : found) {
+        rows_.push_back({pair, d, here ? std::optional(here->Start()) : std::nullopt,
+                         there ? std::optional(there->Start()) : std::nullopt,
+                         place(here, d.leftRange), place(there, d.rightRange)});
+    }
+}
+
+void CompareDock::Level(const std::optional<core::ViewMessage>& here,
+                        const std::optional<core::ViewMessage>& there) {
+    left_ = here;
+    right_ = there;
+    aligned_.clear();
+    if (left_ && right_) {
+        aligned_ =
+            core::AlignedSegments(core::Message(left_->Bytes()), core::Message(right_->Bytes()));
+    }
+}
+
+bool CompareDock::LoadOther() {
     QByteArray bytes;
-    if (source == Source::File) {
+    if (static_cast<Source>(source_->currentIndex()) == Source::File) {
         QFile file(target_->text().trimmed());
         if (!file.open(QIODevice::ReadOnly)) {
             Fail(tr("Cannot read %1: %2").arg(file.fileName(), file.errorString()));
-            return std::nullopt;
+            return false;
         }
         bytes = file.readAll();
     } else {
         bytes = QGuiApplication::clipboard()->text().toUtf8();
     }
-    std::optional<std::string> found = core::PartnerMessage(
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), number, keys,
-        key);
-    if (!found) {
-        Fail(keys.empty() ? tr("The other side has no message %1.").arg(number)
-                          : tr("The other side has no message with the key %1.")
-                                .arg(QString::fromStdString(key)));
+    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    other_->setLines(core::SplitMessageFile(text));
+    other_->setEncoding(core::DetectEncoding(text));
+    return true;
+}
+
+bool CompareDock::CompareWithNumber(const core::DiffOptions& options) {
+    const core::MessageView& view = editor_->view();
+    const auto here = core::ViewMessage::Around(view, editor_->selStart());
+    bool ok = false;
+    const qulonglong wanted = target_->text().trimmed().toULongLong(&ok);
+    const std::optional<core::Offset> start = ok ? NthMessage(view, wanted) : std::nullopt;
+    const auto there = start ? core::ViewMessage::Around(view, *start) : std::nullopt;
+    if (!here || !there) {
+        Fail(!here ? tr("The caret stands in no message.")
+                   : tr("This file has no message %1.").arg(target_->text().trimmed()));
+        return false;
     }
-    return found;
+    const std::string bytes(there->Bytes());
+    other_->setLines(core::SplitMessageFile(bytes));
+    other_->setEncoding(core::DetectEncoding(bytes));
+    const auto shown = core::ViewMessage::Around(other_->view(), 0);
+    AddRows({}, core::Differences(core::Message(here->Bytes()), core::Message(bytes), options),
+            here, shown);
+    Level(here, shown);
+    return true;
+}
+
+bool CompareDock::ComparePairs(const std::vector<core::Path>& keys,
+                               const core::DiffOptions& options,
+                               std::optional<core::Offset> caretMessage) {
+    const core::MessageView& hereView = editor_->view();
+    const core::MessageView& thereView = other_->view();
+    const ViewStream here(hereView), there(thereView);
+    std::optional<std::uint64_t> caretByte;
+    if (caretMessage) {
+        caretByte = here.ByteOf(*caretMessage);
+        if (!caretByte) {
+            Fail(tr("The caret stands in no message."));
+            return false;
+        }
+    }
+    core::MessageDiff diff(options);
+    std::vector<core::Difference> found;
+    bool paired = false;
+    std::string lone;  // the caret message's pair when it has no partner
+    const core::PairingResult result =
+        core::PairTexts(here.bytes, there.bytes, keys, [&](const core::MessagePair& pair) {
+            if (caretByte && (pair.left == nullptr || pair.leftOffset != *caretByte)) return;
+            const auto l = pair.left ? here.MessageAt(hereView, pair.leftOffset) : std::nullopt;
+            const auto r = pair.right ? there.MessageAt(thereView, pair.rightOffset) : std::nullopt;
+            found.clear();
+            if (pair.left != nullptr && pair.right != nullptr) {
+                diff.Compare(*pair.left, *pair.right,
+                             [&found](const core::Difference& d) { found.push_back(d); });
+            } else if (caretByte) {
+                lone = pair.label;
+                return;
+            } else {
+                found.push_back(pair.left ? core::LoneMessage(*pair.left, true)
+                                          : core::LoneMessage(*pair.right, false));
+            }
+            paired = true;
+            AddRows(pair.label, found, l, r);
+            if (caretByte) Level(l, r);
+        });
+    if (!result.leftError.empty() || !result.rightError.empty()) {
+        Fail(tr("Cannot read the texts: %1")
+                 .arg(QString::fromStdString(result.leftError + result.rightError)));
+        return false;
+    }
+    if (caretByte && !paired) {
+        Fail(keys.empty()
+                 ? tr("The other side has no message %1.").arg(QString::fromStdString(lone))
+                 : tr("The other side has no message with the key %1.")
+                       .arg(QString::fromStdString(lone)));
+        return false;
+    }
+    if (!caretByte) Level(std::nullopt, std::nullopt);
+    return true;
 }
 
 void CompareDock::Compare() {
@@ -252,45 +389,48 @@ void CompareDock::Compare() {
             return;
         }
     }
-    left_ = core::ViewMessage::Around(editor_->view(), editor_->selStart());
-    if (!left_) {
-        Fail(tr("The caret stands in no message."));
-        return;
-    }
-    const std::optional<std::string> other = OtherMessage(*left_, keys);
-    if (!other) return;
-    other_->setLines(core::SplitMessageFile(*other));
-    other_->setEncoding(core::DetectEncoding(*other));
-    right_ = core::ViewMessage::Around(other_->view(), 0);
-
-    const core::Message left(left_->Bytes());
-    const core::Message right(right_ ? right_->Bytes() : std::string_view());
-    differences_ = core::Differences(left, right, options);
-    aligned_ = core::AlignedSegments(left, right);
-    const std::string version = left.Value(left.Select(core::ParsePath("MSH-12").path));
-    table_->setRowCount(static_cast<int>(differences_.size()));
-    for (int row = 0; row < table_->rowCount(); ++row) {
-        const core::Difference& d = differences_[static_cast<std::size_t>(row)];
-        const QString cells[kColumns] = {QString::fromStdString(core::FormatPath(d.path)),
-                                         NameOf(d.path, version), OneLine(d.left),
-                                         OneLine(d.right)};
-        for (int column = 0; column < kColumns; ++column) {
-            table_->setItem(row, column, new QTableWidgetItem(cells[column]));
+    rows_.clear();
+    hereStale_ = false;
+    whole_ = static_cast<Scope>(scope_->currentIndex()) == Scope::Whole;
+    const bool whole = whole_;
+    if (static_cast<Source>(source_->currentIndex()) == Source::Message) {
+        if (whole) {
+            Fail(tr("The whole text compares with a file or the clipboard."));
+            return;
         }
+        if (!CompareWithNumber(options)) return;
+    } else {
+        std::optional<core::Offset> caret;
+        if (!whole) {
+            caret = core::MessageStart(editor_->view(), editor_->selStart());
+            if (!caret) {
+                Fail(tr("The caret stands in no message."));
+                return;
+            }
+        }
+        if (!LoadOther() || !ComparePairs(keys, options, caret)) return;
     }
-    status_->setText(tr("%n difference(s)", nullptr, table_->rowCount()));
-    Mark();
+    Fill();
+    if (!whole_ && right_) {
+        // The other text opens at the caret message's partner.
+        leveling_ = true;
+        other_->verticalScrollBar()->setValue(
+            static_cast<int>(other_->view().LineOfOffset(right_->Start())));
+        leveling_ = false;
+    }
 }
 
 void CompareDock::ShowRow(int row) {
-    if (row < 0 || static_cast<std::size_t>(row) >= differences_.size() || !left_) return;
-    const core::Difference& d = differences_[static_cast<std::size_t>(row)];
-    const auto select = [](MessageEditor* editor, const core::ViewMessage& message,
-                           core::ByteRange range) {
-        editor->select(message.OffsetOf(range.begin), message.OffsetOf(range.end));
-    };
-    select(editor_, *left_, d.leftRange);
-    if (right_) select(other_, *right_, d.rightRange);
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return;
+    const Row& r = rows_[static_cast<std::size_t>(row)];
+    if (whole_ && !hereStale_) {
+        Level(r.hereMessage ? core::ViewMessage::Around(editor_->view(), *r.hereMessage)
+                            : std::nullopt,
+              r.thereMessage ? core::ViewMessage::Around(other_->view(), *r.thereMessage)
+                             : std::nullopt);
+    }
+    if (!hereStale_ && r.hereMessage) editor_->select(r.here.first, r.here.second);
+    if (r.thereMessage) other_->select(r.there.first, r.there.second);
 }
 
 void CompareDock::KeepLevel(bool fromHere) {

@@ -1,18 +1,13 @@
 #pragma once
 
-#include <QWidget>
-#include <functional>
+#include "range_highlights.h"
 
-namespace segvane::editor {
-class MessageEditor;
-}
 namespace segvane::find {
 class Pattern;
 }
 
-// Marks every match on screen: a see-through layer over the editor's text that, at each repaint
-// of the editor, searches only the visible lines.
-class MatchHighlights : public QWidget {
+// Marks every match on screen, searching only the visible lines at each repaint.
+class MatchHighlights : public RangeHighlights {
     Q_OBJECT
 public:
     explicit MatchHighlights(segvane::editor::MessageEditor* editor);
@@ -20,10 +15,9 @@ public:
     void SetPattern(const segvane::find::Pattern* pattern);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void VisibleRanges(segvane::core::Offset first, segvane::core::Offset last,
+                       const RangeSink& mark) const override;
 
 private:
-    segvane::editor::MessageEditor* editor_;
     const segvane::find::Pattern* pattern_ = nullptr;
 };

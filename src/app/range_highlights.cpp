@@ -8,8 +8,8 @@
 
 namespace core = segvane::core;
 
-RangeHighlights::RangeHighlights(segvane::editor::MessageEditor* editor)
-    : QWidget(editor->viewport()), editor_(editor) {
+RangeHighlights::RangeHighlights(segvane::editor::MessageEditor* editor, QColor colour)
+    : QWidget(editor->viewport()), editor_(editor), colour_(colour) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     editor->viewport()->installEventFilter(this);
@@ -30,24 +30,29 @@ bool RangeHighlights::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void RangeHighlights::VisibleRanges(core::Offset first, core::Offset last,
+                                    const RangeSink& mark) const {
+    const core::MessageView& view = editor_->view();
+    const core::Offset from = view.LineStart(first);
+    const core::Offset to = view.LineStart(last) + view.LineLength(last);
+    auto range = std::lower_bound(ranges_.begin(), ranges_.end(), std::pair{from, from});
+    for (; range != ranges_.end() && range->first <= to; ++range) mark(range->first, range->second);
+}
+
 void RangeHighlights::paintEvent(QPaintEvent*) {
     const core::MessageView& view = editor_->view();
-    if (ranges_.empty() || view.LineCount() == 0) return;
+    if (view.LineCount() == 0) return;
     const int lineHeight = std::max(1, editor_->cellRect(0).height());
     const core::Offset first = editor_->firstVisibleLine();
     const core::Offset last = std::min(view.LineCount() - 1, first + height() / lineHeight + 1);
-    const core::Offset from = view.LineStart(first);
-    const core::Offset to = view.LineStart(last) + view.LineLength(last);
     QPainter painter(this);
-    const QColor mark(255, 120, 120, 110);
-    auto range = std::lower_bound(ranges_.begin(), ranges_.end(), std::pair{from, from});
-    for (; range != ranges_.end() && range->first <= to; ++range) {
-        const QRect begin = editor_->cellRect(range->first);
-        const QRect end = editor_->cellRect(range->second);
+    VisibleRanges(first, last, [&](core::Offset from, core::Offset to) {
+        const QRect begin = editor_->cellRect(from);
+        const QRect end = editor_->cellRect(to);
         if (begin.left() < width() && end.left() > 0) {
             painter.fillRect(
                 QRect(QPoint(begin.left(), begin.top()), QPoint(end.left() - 1, begin.bottom())),
-                mark);
+                colour_);
         }
-    }
+    });
 }

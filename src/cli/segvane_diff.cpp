@@ -5,12 +5,12 @@
 #include <system_error>
 #include <vector>
 
-#include "query/diff_report.h"
-#include "query/hl7_query.h"
+#include "diff_arguments.h"
+#include "form/version_info.h"
 #include "hl7/message_pairing.h"
 #include "hl7/message_reader.h"
-#include "form/version_info.h"
-#include "diff_arguments.h"
+#include "query/diff_report.h"
+#include "query/hl7_query.h"
 #include "seekable_input.h"
 
 namespace {
@@ -86,8 +86,7 @@ int main(int argc, char** argv) {
     core::DiffReport report(arguments.output, arguments.options, out);
     const auto take = [&report](const core::MessagePair& pair) { report.Take(pair); };
     const core::PairingResult result =
-        arguments.keys.empty() ? core::PairInOrder(left.stream, right.stream, take)
-                               : core::PairByKey(left.stream, right.stream, arguments.keys, take);
+        core::PairStreams(left.stream, right.stream, arguments.keys, take);
     const bool failed = !result.leftError.empty() || !result.rightError.empty();
     if (!failed) report.Finish();
     if (!out.Flush()) {

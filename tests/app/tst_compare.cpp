@@ -1,6 +1,7 @@
 // Tools > Compare and the Differences dock: comparing the message at the caret with a file, with
-// another message of the same file and with the clipboard; choosing differences by click and by
-// F7 / Shift+F7 selects the element in the editor and in the read-only editor of the other side.
+// another message of the same file and with the clipboard, and the whole text with a file, paired
+// in order or by key; choosing differences by click and by F7 / Shift+F7 selects the element in
+// the editor and in the read-only editor of the other side.
 
 #include <QClipboard>
 #include <QComboBox>
@@ -31,10 +32,11 @@ const QByteArray kOneChanged =
     "MSH|^~\\&|S|F|R|F|20240101||ADT^A01|A1|P|2.5\r"
     "PID|1||111~222||DOE^JIM||19700101|M\r";
 
+// The row's cells as shown (hidden columns left out).
 QStringList Row(QTableWidget* table, int row) {
     QStringList cells;
     for (int column = 0; column < table->columnCount(); ++column) {
-        cells << table->item(row, column)->text();
+        if (!table->isColumnHidden(column)) cells << table->item(row, column)->text();
     }
     return cells;
 }
@@ -43,17 +45,26 @@ QString Selected(MessageEditor* editor) {
     return QString::fromStdString(editor->view().SelectedText());
 }
 
-// Tools > Compare..., the source chosen with the keyboard, the target typed, Return.
-void CompareWith(TForm1& form, int source, const QString& target, const QString& key = {}) {
+// Chooses an entry of a combo box with the keyboard.
+void Choose(TForm1& form, const char* name, int index) {
+    auto* choice = Find<QComboBox>(form, name);
+    QTest::mouseClick(choice, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // closes the popup
+    while (choice->currentIndex() < index) QTest::keyClick(choice, Qt::Key_Down);
+    while (choice->currentIndex() > index) QTest::keyClick(choice, Qt::Key_Up);
+    QCOMPARE(choice->currentIndex(), index);
+}
+
+enum Scope { kCaret, kWhole };
+
+// Tools > Compare..., the scope and the source chosen with the keyboard, the target typed, Return.
+void CompareWith(TForm1& form, int source, const QString& target, const QString& key = {},
+                 Scope scope = kCaret) {
     ChooseMenuItem(form, Qt::Key_T, Qt::Key_C);
     auto* dock = Find<QDockWidget>(form, "differencesDock");
     QTRY_VERIFY(dock->isVisible());
-    auto* choice = Find<QComboBox>(form, "compareSource");
-    QTest::mouseClick(choice, Qt::LeftButton);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // closes the popup
-    while (choice->currentIndex() < source) QTest::keyClick(choice, Qt::Key_Down);
-    while (choice->currentIndex() > source) QTest::keyClick(choice, Qt::Key_Up);
-    QCOMPARE(choice->currentIndex(), source);
+    Choose(form, "compareScope", scope);
+    Choose(form, "compareSource", source);
     auto* keyField = Find<QLineEdit>(form, "compareKey");
     keyField->clear();
     TypeText(keyField, key);
@@ -90,7 +101,8 @@ private slots:
         // the other (the repetition this side lacks has nothing to mark).
         const auto marked = [](MessageEditor* editor) {
             QStringList texts;
-            auto* marks = editor->viewport()->findChild<RangeHighlights*>();
+            auto* marks =
+                editor->viewport()->findChild<RangeHighlights*>(QStringLiteral("differenceMarks"));
             for (const auto& [from, to] : marks->Ranges()) {
                 const auto line = editor->view().LineOfOffset(from);
                 const std::string text(editor->view().Line(line));
@@ -193,6 +205,86 @@ private slots:
         // A bad key path is refused.
         CompareWith(*form, 2, {}, QStringLiteral("MSH-0"));
         QVERIFY(Text(*form, "compareStatus").startsWith("Bad key path 'MSH-0'"));
+    }
+
+    void comparesTheWholeTextPairByPair() {
+        // Three messages here, two there: pair 1 differs, pair 2 is equal, message 3 is alone.
+        const QByteArray kThree =
+            "MSH|^~\\&|S|F|R|F|20240101||ADT^A03|A3|P|2.5\rPID|1||444||POE^ANN\r";
+        const QString other = WriteFixture(dir_, "pairs-other.hl7", kOneChanged + kTwo);
+        auto form = StartForm({WriteFixture(dir_, "pairs.hl7", kOne + kTwo + kThree)});
+        auto* mine = form->Memo1();
+        mine->setFocus();
+        QTest::keyClick(mine, Qt::Key_End, Qt::ControlModifier);  // the caret in message 3
+        CompareWith(*form, 0, other, {}, kWhole);
+        auto* table = Find<QTableWidget>(*form, "differencesTable");
+        QCOMPARE(Text(*form, "compareStatus"), QStringLiteral("3 difference(s)"));
+        QCOMPARE(Row(table, 0),
+                 (QStringList{"1", "PID-3[2]", "Patient Identifier List", "", "222"}));
+        QCOMPARE(Row(table, 1), (QStringList{"1", "PID-5.2", "Given Name", "JOHN", "JIM"}));
+        QCOMPARE(Row(table, 2), (QStringList{"3", "MSH", "Message Header", "A3", ""}));
+        auto* theirs = Find<MessageEditor>(*form, "compareOther");
+        // A click on a row selects the element of that pair on both sides.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(1, 1)).center());
+        QCOMPARE(Selected(mine), QStringLiteral("JOHN"));
+        QCOMPARE(Selected(theirs), QStringLiteral("JIM"));
+        // F7 goes on to the lone message: all of it selected here, nothing there.
+        QTest::keyClick(mine, Qt::Key_F7);
+        QCOMPARE(table->currentRow(), 2);
+        QVERIFY(Selected(mine).startsWith("MSH|^~\\&|S|F|R|F|20240101||ADT^A03|A3"));
+        QVERIFY(Selected(mine).contains("POE^ANN"));
+
+        // The message at the caret alone, again: no pair column, only its own differences.
+        QTest::keyClick(mine, Qt::Key_Home, Qt::ControlModifier);
+        CompareWith(*form, 0, other);
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(Row(table, 1), (QStringList{"PID-5.2", "Given Name", "JOHN", "JIM"}));
+        // A file's whole text compares with another file or the clipboard, not a message number.
+        CompareWith(*form, 1, QStringLiteral("2"), {}, kWhole);
+        QCOMPARE(table->rowCount(), 0);
+        QVERIFY(Text(*form, "compareStatus").startsWith("The whole text compares with"));
+    }
+
+    void repeatedKeysPairInOrderOfAppearance() {
+        // Two messages share the key K here and there; the second of each pairs with the second.
+        const auto message = [](const char* id, const char* name) {
+            return QByteArray("MSH|^~\\&|S|F|R|F|20240101||ADT^A01|") + id + "|P|2.5\rPID|1||1||" +
+                   name + "\r";
+        };
+        const QString other =
+            WriteFixture(dir_, "keys-other.hl7",
+                         message("B", "BEE") + message("K", "KAY") + message("K", "KIM"));
+        auto form = StartForm({WriteFixture(
+            dir_, "keys.hl7", message("K", "KAY") + message("K", "KEN") + message("B", "BEE"))});
+        auto* mine = form->Memo1();
+        mine->setFocus();
+        QTest::keyClick(mine, Qt::Key_Down);
+        QTest::keyClick(mine, Qt::Key_Down);  // the caret in the second K
+        CompareWith(*form, 0, other, QStringLiteral("MSH-10"));
+        auto* table = Find<QTableWidget>(*form, "differencesTable");
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(Row(table, 0), (QStringList{"PID-5", "Patient Name", "KEN", "KIM"}));
+        QTest::keyClick(mine, Qt::Key_F7);
+        auto* theirs = Find<MessageEditor>(*form, "compareOther");
+        QCOMPARE(Selected(mine), QStringLiteral("KEN"));
+        QCOMPARE(Selected(theirs), QStringLiteral("KIM"));
+        QCOMPARE(static_cast<int>(theirs->view().LineOfOffset(theirs->selStart())),
+                 5);  // the third message
+
+        // Far down the other text, the partner is scrolled to the top of the other editor.
+        QByteArray longer;
+        for (int i = 0; i < 60; ++i) longer += message("F", "FILLER");
+        const QString far = WriteFixture(
+            dir_, "keys-far.hl7", longer + message("K", "KAY") + message("K", "KIM") + longer);
+        CompareWith(*form, 0, far, QStringLiteral("MSH-10"));
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(static_cast<int>(theirs->firstVisibleLine()), 122);
+
+        // The whole texts by key: the same pairs, named by their key.
+        CompareWith(*form, 0, other, QStringLiteral("MSH-10"), kWhole);
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(Row(table, 0), (QStringList{"K", "PID-5", "Patient Name", "KEN", "KIM"}));
     }
 };
 

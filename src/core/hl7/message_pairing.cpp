@@ -21,6 +21,7 @@ struct Waiting {
     std::string bytes;
     std::vector<LineSpan> lines;  // as the reader found them
     std::uint64_t number = 0;
+    std::uint64_t offset = 0;
 };
 
 // One stream read a chunk at a time. A message that completes while the other stream has one
@@ -37,7 +38,8 @@ public:
               const Waiting& waiting = other_->waiting_.front();
               const Message there(waiting.bytes, waiting.lines);
               sink({std::to_string(record.number), onLeft_ ? &here : &there,
-                    onLeft_ ? &there : &here});
+                    onLeft_ ? &there : &here, onLeft_ ? record.offset : waiting.offset,
+                    onLeft_ ? waiting.offset : record.offset});
               other_->Done(other_->waiting_.front());
               other_->waiting_.pop_front();
           }) {}
@@ -63,7 +65,7 @@ public:
         for (const Waiting& w : waiting_) {
             const Message message(w.bytes, w.lines);
             sink({std::to_string(w.number), onLeft_ ? &message : nullptr,
-                  onLeft_ ? nullptr : &message});
+                  onLeft_ ? nullptr : &message, onLeft_ ? w.offset : 0, onLeft_ ? 0 : w.offset});
         }
         waiting_.clear();
     }
@@ -84,6 +86,7 @@ private:
         waiting.bytes.assign(record.bytes);
         waiting.lines.assign(record.lines.begin(), record.lines.end());
         waiting.number = record.number;
+        waiting.offset = record.offset;
         waiting_.push_back(std::move(waiting));
     }
 
@@ -170,36 +173,47 @@ PairingResult PairByKey(std::FILE* left, std::FILE* right, const std::vector<Pat
         std::string key = MessageKey(message, keys);
         const auto found = byKey.find(key);
         if (found == byKey.end() || found->second.next == found->second.indexes.size()) {
-            sink({std::move(key), &message, nullptr});
+            sink({std::move(key), &message, nullptr, record.offset, 0});
             return;
         }
         Placed& at = placed[found->second.indexes[found->second.next++]];
         at.paired = true;
         const Message other = readRight(at);
-        sink({std::move(key), &message, &other});
+        sink({std::move(key), &message, &other, record.offset, at.offset});
     });
     result.leftError = ReadStream(left, reader);
     for (const Placed& at : placed) {
         if (at.paired) continue;
         const Message other = readRight(at);
-        sink({*at.key, nullptr, &other});
+        sink({*at.key, nullptr, &other, 0, at.offset});
     }
     return result;
 }
 
-std::optional<std::string> PartnerMessage(std::string_view stream, std::uint64_t number,
-                                          const std::vector<Path>& keys, const std::string& key) {
-    std::optional<std::string> found;
-    MessageReader reader([&](const MessageRecord& record) {
-        if (found) return;
-        const bool pairs = keys.empty()
-                               ? record.number == number
-                               : MessageKey(Message(record.bytes, record.lines), keys) == key;
-        if (pairs) found.emplace(record.bytes);
-    });
-    reader.Feed(stream);
-    reader.Finish();
-    return found;
+PairingResult PairStreams(std::FILE* left, std::FILE* right, const std::vector<Path>& keys,
+                          const PairSink& sink) {
+    return keys.empty() ? PairInOrder(left, right, sink) : PairByKey(left, right, keys, sink);
+}
+
+PairingResult PairTexts(std::string_view left, std::string_view right,
+                        const std::vector<Path>& keys, const PairSink& sink) {
+    // A memory stream may not be empty: an empty text reads as a lone line break, no message.
+    const auto open = [](std::string_view text) {
+        static const char kNothing[] = "\n";
+        return text.empty() ? fmemopen(const_cast<char*>(kNothing), 1, "r")
+                            : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    };
+    std::FILE* l = open(left);
+    std::FILE* r = open(right);
+    PairingResult result;
+    if (l == nullptr || r == nullptr) {
+        result.leftError = std::generic_category().message(errno);
+    } else {
+        result = PairStreams(l, r, keys, sink);
+    }
+    if (l != nullptr) std::fclose(l);
+    if (r != nullptr) std::fclose(r);
+    return result;
 }
 
 Difference LoneMessage(const Message& message, bool onLeft) {

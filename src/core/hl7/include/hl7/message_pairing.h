@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +20,9 @@ struct MessagePair {
     std::string label;
     const Message* left = nullptr;
     const Message* right = nullptr;
+    // Where each message starts in its stream (0 for a side without one).
+    std::uint64_t leftOffset = 0;
+    std::uint64_t rightOffset = 0;
 };
 
 using PairSink = std::function<void(const MessagePair&)>;
@@ -48,10 +50,13 @@ std::string MessageKey(const Message& message, const std::vector<Path>& keys);
 PairingResult PairByKey(std::FILE* left, std::FILE* right, const std::vector<Path>& keys,
                         const PairSink& sink);
 
-// The message of a stream that pairs with another: the first whose key (MessageKey) is `key`
-// when there are keys, else the one numbered `number` (1-based). Nothing when none does.
-std::optional<std::string> PartnerMessage(std::string_view stream, std::uint64_t number,
-                                          const std::vector<Path>& keys, const std::string& key);
+// Pairs by key when there are keys (PairByKey), else in order (PairInOrder).
+PairingResult PairStreams(std::FILE* left, std::FILE* right, const std::vector<Path>& keys,
+                          const PairSink& sink);
+
+// PairStreams over two texts held in memory.
+PairingResult PairTexts(std::string_view left, std::string_view right,
+                        const std::vector<Path>& keys, const PairSink& sink);
 
 // A message on one side only: the path MSH, its MSH-10 as the value on its side.
 Difference LoneMessage(const Message& message, bool onLeft);
