@@ -1,23 +1,47 @@
 #include "hl7/hl7_element.h"
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace segvane::core {
 namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
-// The first `delimiter` in [from, to) of the text, or kNone. Most pieces are short: a plain loop
-// finds their end sooner than a call of memchr, which takes over for long ones.
-std::size_t Find(std::string_view text, char delimiter, std::size_t from, std::size_t to) {
-    constexpr std::size_t kShort = 32;
-    const std::size_t shortEnd = std::min(to, from + kShort);
-    for (std::size_t at = from; at < shortEnd; ++at) {
-        if (text[at] == delimiter) return at;
+// Calls hit(std::size_t at) for each `byte` in [from, to) of the text, in order, until it returns
+// false; gives whether it went to the end. Sixteen bytes at a time where SSE2 is there: pieces
+// are short, and a call of memchr for each would cost more than its bytes.
+template <typename F>
+bool ForEachByte(std::string_view text, char byte, std::size_t from, std::size_t to, F&& hit) {
+    std::size_t at = from;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(byte);
+    for (; to - at >= 16; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
+             mask != 0; mask &= mask - 1) {
+            if (!hit(at + static_cast<std::size_t>(std::countr_zero(mask)))) return false;
+        }
     }
-    if (shortEnd == to) return kNone;
-    const std::size_t hit = text.substr(shortEnd, to - shortEnd).find(delimiter);
-    return hit == kNone ? kNone : shortEnd + hit;
+#endif
+    for (; at < to; ++at) {
+        if (text[at] == byte && !hit(at)) return false;
+    }
+    return true;
+}
+
+// The first `delimiter` in [from, to) of the text, or kNone.
+std::size_t Find(std::string_view text, char delimiter, std::size_t from, std::size_t to) {
+    std::size_t found = kNone;
+    ForEachByte(text, delimiter, from, to, [&found](std::size_t at) {
+        found = at;
+        return false;
+    });
+    return found;
 }
 
 bool Holds(std::string_view text, const ByteRange& range, char delimiter) {
@@ -102,12 +126,14 @@ void CutFields(const Segment& segment, const Delimiters& delimiters, std::vector
         if (nameEnd == kNone) return;
         begin = nameEnd + 1;
     }
-    while (fields.size() < most) {
-        const std::size_t end = Find(text, delimiters.field, begin, text.size());
-        fields.push_back({begin, end == kNone ? text.size() : end});
-        if (end == kNone) return;
-        begin = end + 1;
-    }
+    if (fields.size() == most) return;
+    const bool cutToTheEnd =
+        ForEachByte(text, delimiters.field, begin, text.size(), [&](std::size_t at) {
+            fields.push_back({begin, at});
+            begin = at + 1;
+            return fields.size() < most;
+        });
+    if (cutToTheEnd) fields.push_back({begin, text.size()});
 }
 
 Element SelectInField(const Segment& segment, ByteRange range, const Path& path,
@@ -121,9 +147,13 @@ Element SelectInField(const Segment& segment, ByteRange range, const Path& path,
         return found(range, false);
     }
     if (path.repetition == 0 && path.component == 0) {
-        return found(range, !Holds(text, range, delimiters.repetition) &&
-                                !Holds(text, range, delimiters.component) &&
-                                !Holds(text, range, delimiters.subcomponent));
+        bool leaf = true;
+        for (std::size_t at = range.begin; at < range.end && leaf; ++at) {
+            const char c = text[at];
+            leaf = c != delimiters.repetition && c != delimiters.component &&
+                   c != delimiters.subcomponent;
+        }
+        return found(range, leaf);
     }
     const std::uint32_t repetition = path.repetition == 0 ? 1 : path.repetition;
     if (!NarrowToPiece(text, range, delimiters.repetition, repetition)) return {};

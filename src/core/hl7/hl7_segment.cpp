@@ -30,7 +30,12 @@ Segment SegmentOfLine(std::string_view line, std::size_t lineOffset, char fieldS
     if (segment.header) {
         segment.name = segment.text.substr(0, 3);
     } else {
-        segment.name = segment.text.substr(0, segment.text.find(fieldSeparator));
+        // Most names have three bytes: their end is looked at before the line is searched.
+        const std::string_view text = segment.text;
+        const bool threeBytes = text.size() > 3 && text[3] == fieldSeparator &&
+                                text[0] != fieldSeparator && text[1] != fieldSeparator &&
+                                text[2] != fieldSeparator;
+        segment.name = text.substr(0, threeBytes ? 3 : text.find(fieldSeparator));
     }
     return segment;
 }

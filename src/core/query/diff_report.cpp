@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
-#include "query/hl7_query.h"
 #include "hl7/message_pairing.h"
 #include "hl7/one_line_value.h"
+#include "query/hl7_query.h"
 
 namespace segvane::core {
 namespace {

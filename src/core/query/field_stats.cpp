@@ -35,32 +35,42 @@ void FieldStats::Add(std::string_view value) {
     if (withValue_ == 0 || value.size() < shortest_.size()) shortest_ = value;
     if (withValue_ == 0 || value.size() > longest_.size()) longest_ = value;
     ++withValue_;
+    const std::uint64_t hash = HashValue(value);
     if (sketches_ != nullptr) {
-        sketches_->distinct.Add(value);
+        sketches_->distinct.AddHash(hash);
         sketches_->frequent.Add(value);
         return;
     }
-    const auto found = counts_.find(value);
-    if (found != counts_.end()) {
-        ++found->second;
-        return;
-    }
-    counts_.emplace(value, 1);
-    if (counts_.size() > exactLimit_) LeaveExactCounts();
+    counts_.Add(value, hash);
+    if (counts_.Size() > exactLimit_) LeaveExactCounts();
+}
+
+std::vector<std::pair<std::string_view, std::uint64_t>> FieldStats::MostFrequent(
+    std::size_t n) const {
+    std::vector<std::pair<std::string_view, std::uint64_t>> counted;
+    counted.reserve(counts_.Size());
+    counts_.ForEach([&counted](std::string_view value, std::uint64_t, std::uint64_t count) {
+        counted.emplace_back(value, count);
+    });
+    n = std::min(n, counted.size());
+    std::partial_sort(counted.begin(), counted.begin() + static_cast<std::ptrdiff_t>(n),
+                      counted.end(), [](const auto& a, const auto& b) {
+                          return a.second != b.second ? a.second > b.second : a.first < b.first;
+                      });
+    counted.resize(n);
+    return counted;
 }
 
 void FieldStats::LeaveExactCounts() {
     sketches_ = std::make_unique<Sketches>(SketchCapacity(top_));
     // The sketches start from the exact counts: the most frequent values so far with no error.
-    std::vector<std::pair<std::string_view, std::uint64_t>> seen(counts_.begin(), counts_.end());
-    const std::size_t keep = std::min(seen.size(), SketchCapacity(top_));
-    std::partial_sort(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(keep), seen.end(),
-                      [](const auto& a, const auto& b) { return a.second > b.second; });
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        sketches_->distinct.Add(seen[i].first);
-        if (i < keep) sketches_->frequent.Add(seen[i].first, seen[i].second);
+    counts_.ForEach([this](std::string_view, std::uint64_t hash, std::uint64_t) {
+        sketches_->distinct.AddHash(hash);
+    });
+    for (const auto& [value, count] : MostFrequent(SketchCapacity(top_))) {
+        sketches_->frequent.Add(value, count);
     }
-    StringMap<std::uint64_t>().swap(counts_);
+    counts_ = ValueCounts();
 }
 
 void FieldStats::AppendReport(std::string& out, std::string_view path) const {
@@ -78,7 +88,7 @@ void FieldStats::AppendReport(std::string& out, std::string_view path) const {
     out += '\n';
     line("distinct");
     if (sketches_ == nullptr) {
-        AppendNumber(out, counts_.size());
+        AppendNumber(out, counts_.Size());
     } else {
         AppendNumber(out, sketches_->distinct.Estimate());
         out += "\testimated (HyperLogLog, standard error 0.8%) past ";
@@ -98,15 +108,8 @@ void FieldStats::AppendReport(std::string& out, std::string_view path) const {
     if (sketches_ != nullptr) {
         top = sketches_->frequent.Top(top_);
     } else {
-        std::vector<std::pair<std::string_view, std::uint64_t>> counted(counts_.begin(),
-                                                                        counts_.end());
-        const std::size_t n = std::min(top_, counted.size());
-        std::partial_sort(counted.begin(), counted.begin() + static_cast<std::ptrdiff_t>(n),
-                          counted.end(), [](const auto& a, const auto& b) {
-                              return a.second != b.second ? a.second > b.second : a.first < b.first;
-                          });
-        for (std::size_t i = 0; i < n; ++i) {
-            top.push_back({std::string(counted[i].first), counted[i].second, 0});
+        for (const auto& [value, count] : MostFrequent(top_)) {
+            top.push_back({std::string(value), count, 0});
         }
     }
     for (const FrequentValues::Entry& entry : top) {

@@ -5,8 +5,8 @@
 
 #include "definitions/hl7_describe.h"
 #include "hl7/hl7_message.h"
-#include "query/message_json.h"
 #include "hl7/one_line_value.h"
+#include "query/message_json.h"
 
 namespace segvane::core {
 namespace {

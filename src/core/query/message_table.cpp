@@ -33,19 +33,6 @@ void AppendTableValue(std::string& out, const Message& message, const Segment& s
     }
 }
 
-namespace {
-
-// A segment name (three bytes, as paths have them) as a number; a name of another length gets
-// one no path's name has.
-std::uint64_t NameKey(std::string_view name) {
-    if (name.size() != 3) return UINT64_MAX;
-    return static_cast<std::uint64_t>(static_cast<unsigned char>(name[0])) << 16 |
-           static_cast<std::uint64_t>(static_cast<unsigned char>(name[1])) << 8 |
-           static_cast<unsigned char>(name[2]);
-}
-
-}  // namespace
-
 MessageTable::MessageTable(TableOptions options) : options_(std::move(options)) {
     for (const Path& column : options_.columns) segmentNames_.push_back(column.segment);
     if (!options_.each.empty()) segmentNames_.push_back(options_.each);
@@ -53,7 +40,7 @@ MessageTable::MessageTable(TableOptions options) : options_(std::move(options)) 
     segmentNames_.erase(std::unique(segmentNames_.begin(), segmentNames_.end()),
                         segmentNames_.end());
     fieldsNeeded_.assign(segmentNames_.size(), 0);
-    for (const std::string& name : segmentNames_) nameKeys_.push_back(NameKey(name));
+    segmentNameViews_.assign(segmentNames_.begin(), segmentNames_.end());
     const auto each = std::find(segmentNames_.begin(), segmentNames_.end(), options_.each);
     eachName_ =
         options_.each.empty() ? SIZE_MAX : static_cast<std::size_t>(each - segmentNames_.begin());
@@ -122,23 +109,22 @@ void MessageTable::FindSegments(const Message& message) {
     columnSegments_.resize(n);
     columnFound_.assign(n, false);
     eachSegments_.clear();
-    // Names compare as numbers: most segments are of no column.
     std::vector<std::uint32_t>& seen = occurrencesSeen_;
     seen.assign(segmentNames_.size(), 0);
-    message.ForEachSegment([&](const Segment& segment) {
-        const std::uint64_t key = NameKey(segment.name);
-        for (std::size_t name = 0; name < nameKeys_.size(); ++name) {
-            if (nameKeys_[name] != key) continue;
-            const std::uint32_t occurrence = ++seen[name];
-            if (name == eachName_) eachSegments_.push_back(segment);
-            for (std::size_t i = 0; i < n; ++i) {
-                if (!columnFound_[i] && columnName_[i] == name &&
-                    occurrence == std::max<std::uint32_t>(options_.columns[i].occurrence, 1)) {
-                    columnSegments_[i] = segment;
-                    columnFound_[i] = true;
-                }
+    std::size_t found = 0;
+    message.ForEachSegmentNamed(segmentNameViews_, [&](const Segment& segment, std::size_t name) {
+        const std::uint32_t occurrence = ++seen[name];
+        if (name == eachName_) eachSegments_.push_back(segment);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!columnFound_[i] && columnName_[i] == name &&
+                occurrence == std::max<std::uint32_t>(options_.columns[i].occurrence, 1)) {
+                columnSegments_[i] = segment;
+                columnFound_[i] = true;
+                ++found;
             }
         }
+        // Without `each`, the rest of the message is of no use once every column has its segment.
+        return eachName_ != SIZE_MAX || found < n;
     });
 }
 

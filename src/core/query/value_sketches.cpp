@@ -6,11 +6,9 @@
 #include <functional>
 
 namespace segvane::core {
-namespace {
-
-// A 64-bit hash with well-mixed bits: the standard library's, finished with a mixer (its result
-// for short strings need not spread over every bit).
-std::uint64_t Hash(std::string_view value) {
+// The standard library's hash, finished with a mixer: its result for short strings need not
+// spread over every bit.
+std::uint64_t HashValue(std::string_view value) {
     std::uint64_t h = std::hash<std::string_view>{}(value);
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdULL;
@@ -20,12 +18,9 @@ std::uint64_t Hash(std::string_view value) {
     return h;
 }
 
-}  // namespace
-
 DistinctEstimate::DistinctEstimate() : registers_(std::size_t{1} << kIndexBits, 0) {}
 
-void DistinctEstimate::Add(std::string_view value) {
-    const std::uint64_t h = Hash(value);
+void DistinctEstimate::AddHash(std::uint64_t h) {
     const std::size_t index = static_cast<std::size_t>(h >> (64 - kIndexBits));
     const std::uint64_t rest = h << kIndexBits;
     const auto rank =

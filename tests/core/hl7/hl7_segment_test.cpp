@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "hl7/hl7_element.h"
 
 namespace segvane::core {
 namespace {
@@ -95,6 +98,10 @@ TEST(Hl7Segment, TextAndNameLeaveFramingOut) {
         {"MSH*^", '|', "MSH*^", "MSH", 0, true},
         {"BHS|^~\\&", '|', "BHS|^~\\&", "BHS", 0, true},
         {"MSHX|1", '|', "MSHX|1", "MSHX", 0, false},
+        {"A|B|C", '|', "A|B|C", "A", 0, false},
+        {"|B||", '|', "|B||", "", 0, false},
+        {"ZZ|1", '|', "ZZ|1", "ZZ", 0, false},
+        {"ZZZZZ|1", '|', "ZZZZZ|1", "ZZZZZ", 0, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);
@@ -103,6 +110,35 @@ TEST(Hl7Segment, TextAndNameLeaveFramingOut) {
         EXPECT_EQ(segment.name, row.name);
         EXPECT_EQ(segment.offset, 100 + row.textOffset);
         EXPECT_EQ(segment.header, row.header);
+    }
+}
+
+// Cutting a segment's fields at once gives each field as selecting it alone does, whatever the
+// field lengths (short and long, across the sixteen-byte blocks the cut reads) and however many
+// fields are asked for.
+TEST(Hl7Segment, CutFieldsAgreesWithSelectingEachField) {
+    const Delimiters delimiters;
+    std::string long_;
+    for (int i = 0; i < 40; ++i) long_ += std::string(static_cast<std::size_t>(i % 19), 'x') + '|';
+    const std::vector<std::string> lines = {
+        "PID|1||333^^^A||DOE^JOHN|", "PID",  "PID|",  "OBX|" + long_ + "end",
+        "MSH|^~\\&|" + long_,        "MSH|", "ZZ|a|b"};
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        const Segment segment = SegmentOfLine(line, 0, '|');
+        for (const std::size_t most : {0, 1, 2, 3, 17, 41, 100}) {
+            std::vector<ByteRange> fields{{7, 7}};
+            CutFields(segment, delimiters, fields, most);
+            EXPECT_LE(fields.size(), most);
+            for (std::uint32_t field = 1; field <= most; ++field) {
+                const Element alone = SelectElement(
+                    segment, Path{std::string(segment.name), 0, field, 0, 0, 0}, delimiters);
+                ASSERT_EQ(field <= fields.size(), alone.present) << most << " " << field;
+                if (!alone.present) break;
+                EXPECT_EQ(fields[field - 1].begin, alone.range.begin) << field;
+                EXPECT_EQ(fields[field - 1].end, alone.range.end) << field;
+            }
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "query/value_counts.h"
 #include "query/value_sketches.h"
 
 namespace segvane::core {
@@ -53,6 +54,36 @@ TEST(FieldStats, PastTheLimitSketchesAndSaysSo) {
                             "\tsometimes\testimated", "\trarely\testimated"}) {
         EXPECT_NE(report.find(top), std::string::npos) << top << "\n" << report;
     }
+}
+
+// Many values, some equal in all but their length or their last byte, each seen a known number
+// of times: every count comes back, across the table's growth.
+TEST(ValueCounts, CountsEveryValueAcrossGrowth) {
+    ValueCounts counts;
+    constexpr int kValues = 20000;
+    const auto value = [](int i) {
+        return std::string(static_cast<std::size_t>(i % 5), 'a') + std::to_string(i);
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < kValues; ++i) {
+            if (i % 3 >= round) counts.Add(value(i), HashValue(value(i)));
+        }
+    }
+    counts.Add("", HashValue(""));
+    ASSERT_EQ(counts.Size(), std::size_t{kValues} + 1);
+    std::size_t checked = 0;
+    counts.ForEach([&](std::string_view seen, std::uint64_t hash, std::uint64_t count) {
+        EXPECT_EQ(hash, HashValue(seen));
+        if (seen.empty()) {
+            EXPECT_EQ(count, 1u);
+        } else {
+            const int i = std::stoi(std::string(seen.substr(seen.find_first_not_of('a'))));
+            EXPECT_EQ(value(i), seen);
+            EXPECT_EQ(count, static_cast<std::uint64_t>(i % 3 + 1)) << seen;
+        }
+        ++checked;
+    });
+    EXPECT_EQ(checked, counts.Size());
 }
 
 TEST(FrequentValues, KeepsTheFrequentOnesInLittleRoom) {

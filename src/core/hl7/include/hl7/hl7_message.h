@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -39,6 +40,12 @@ public:
     // included. No call when the message lacks the segment.
     template <typename F>
     void ForEachSelected(const Path& path, F&& f) const;
+
+    // Calls f(const Segment&, std::size_t name) for every segment named one of `names` (`name` is
+    // its index there), in order, until f returns false. Lines of other segments are passed over
+    // at a glance.
+    template <typename F>
+    void ForEachSegmentNamed(std::span<const std::string_view> names, F&& f) const;
 
     // The element a path selects in the first occurrence of its segment (or the one in
     // brackets); absent when the message lacks it. Message::Value(Select(path)) reads a value.
@@ -127,21 +134,40 @@ void Message::ForEachSegment(F&& f) const {
 }
 
 template <typename F>
-void Message::ForEachSelected(const Path& path, F&& f) const {
-    std::uint32_t occurrence = 0;
+void Message::ForEachSegmentNamed(std::span<const std::string_view> names, F&& f) const {
+    bool going = true;
     ForEachLine([&](const LineSpan& line, std::size_t index) {
+        if (!going) return;
         const std::string_view bytes = bytes_.substr(line.begin, line.end - line.begin);
         // Most lines hold another segment, and without framing bytes their start tells.
-        if (!bytes.empty() && !IsFramingByte(bytes[0]) && !StartsWithName(bytes, path.segment)) {
+        if (!bytes.empty() && !IsFramingByte(bytes[0]) &&
+            std::none_of(names.begin(), names.end(),
+                         [&bytes](std::string_view name) { return StartsWithName(bytes, name); })) {
             return;
         }
         Segment segment = SegmentOfLine(bytes, line.begin, delimiters_.field);
-        if (segment.name != path.segment) return;
-        segment.lineIndex = index;
+        for (std::size_t name = 0; name < names.size(); ++name) {
+            if (segment.name.size() != names[name].size() ||
+                !StartsWithName(segment.name, names[name])) {
+                continue;
+            }
+            segment.lineIndex = index;
+            going = f(static_cast<const Segment&>(segment), name);
+            return;
+        }
+    });
+}
+
+template <typename F>
+void Message::ForEachSelected(const Path& path, F&& f) const {
+    std::uint32_t occurrence = 0;
+    const std::string_view name = path.segment;
+    ForEachSegmentNamed(std::span(&name, 1), [&](const Segment& segment, std::size_t) {
         ++occurrence;
-        if (path.occurrence != 0 && occurrence != path.occurrence) return;
-        f(static_cast<const Segment&>(segment), occurrence,
-          SelectElement(segment, path, delimiters_));
+        if (path.occurrence == 0 || occurrence == path.occurrence) {
+            f(segment, occurrence, SelectElement(segment, path, delimiters_));
+        }
+        return path.occurrence == 0 || occurrence < path.occurrence;
     });
 }
 

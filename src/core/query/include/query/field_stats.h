@@ -5,7 +5,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "query/value_counts.h"
 #include "query/value_sketches.h"
 
 namespace segvane::core {
@@ -36,13 +39,15 @@ public:
 
 private:
     void LeaveExactCounts();
+    // While exact: the n most frequent values with their counts, then by value.
+    std::vector<std::pair<std::string_view, std::uint64_t>> MostFrequent(std::size_t n) const;
 
     std::size_t exactLimit_;
     std::size_t top_;
     std::uint64_t messages_ = 0;
     std::uint64_t withValue_ = 0;
     std::string shortest_, longest_;
-    StringMap<std::uint64_t> counts_;  // while exact
+    ValueCounts counts_;  // while exact
     struct Sketches {
         DistinctEstimate distinct;
         FrequentValues frequent;

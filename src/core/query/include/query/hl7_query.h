@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "query/field_stats.h"
 #include "hl7/hl7_path.h"
 #include "hl7/message_reader.h"
+#include "query/field_stats.h"
 #include "query/message_table.h"
 
 namespace segvane::core {

@@ -42,6 +42,11 @@ void AppendTableValue(std::string& out, const Message& message, const Segment& s
 class MessageTable {
 public:
     explicit MessageTable(TableOptions options);
+    // Not copied: segmentNameViews_ look into segmentNames_ (a move keeps them where they are).
+    MessageTable(const MessageTable&) = delete;
+    MessageTable& operator=(const MessageTable&) = delete;
+    MessageTable(MessageTable&&) = default;
+    MessageTable& operator=(MessageTable&&) = default;
 
     // The header row: a column named `leading` first when it is not empty (the file's name, the
     // message's number...), then one cell per column: `names[i]` when given and not empty, else
@@ -68,12 +73,12 @@ private:
     // Per message, reused: the segment each column reads and the occurrences of `each`.
     std::vector<Segment> columnSegments_;
     std::vector<bool> columnFound_;
-    std::vector<std::string> segmentNames_;       // of the columns and `each`, once each
-    std::vector<std::size_t> columnName_;         // each column's segment in segmentNames_
-    std::vector<std::size_t> fieldsNeeded_;       // per segment name: the highest field read
-    std::vector<std::uint64_t> nameKeys_;         // per segment name: its bytes as a number
-    std::size_t eachName_ = SIZE_MAX;             // `each` in segmentNames_
-    std::vector<std::uint32_t> occurrencesSeen_;  // per segment name, in the message so far
+    std::vector<std::string> segmentNames_;           // of the columns and `each`, once each
+    std::vector<std::size_t> columnName_;             // each column's segment in segmentNames_
+    std::vector<std::size_t> fieldsNeeded_;           // per segment name: the highest field read
+    std::vector<std::string_view> segmentNameViews_;  // of segmentNames_
+    std::size_t eachName_ = SIZE_MAX;                 // `each` in segmentNames_
+    std::vector<std::uint32_t> occurrencesSeen_;      // per segment name, in the message so far
     std::vector<Segment> eachSegments_;
     struct Cut {
         std::size_t offset = 0;  // the segment's, in the message

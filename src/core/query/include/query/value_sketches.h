@@ -20,12 +20,16 @@ struct StringHash {
 template <typename T>
 using StringMap = std::unordered_map<std::string, T, StringHash, std::equal_to<>>;
 
+// A 64-bit hash of a value with well-mixed bits, for the tables and sketches of values.
+std::uint64_t HashValue(std::string_view value);
+
 // The number of distinct values in a stream, estimated in fixed memory (HyperLogLog with 2^14
 // registers: a standard error of about 0.8%).
 class DistinctEstimate {
 public:
     DistinctEstimate();
-    void Add(std::string_view value);
+    void Add(std::string_view value) { AddHash(HashValue(value)); }
+    void AddHash(std::uint64_t hash);
     std::uint64_t Estimate() const;
     static constexpr double kStandardError = 1.04 / 128.0;  // 1.04 / sqrt(2^14)
 
