@@ -143,20 +143,27 @@ void MessageTable::AppendRow(std::string& out, const Message& message, const Seg
         if (eachSegment != nullptr && path.occurrence == 0 && path.segment == options_.each) {
             segment = eachSegment;
         }
-        value_.clear();
-        if (segment != nullptr) {
-            AppendTableValue(value_, message, *segment, FieldsOf(message, *segment, i), path,
-                             options_.join);
-        }
+        // Most values are ASCII and need no quotes or escapes: decoded straight into the row, and
+        // taken back out to be converted or escaped only when they need it.
+        AppendTableCell(out, {}, options_.format, i == 0 && !withLeading);
+        if (segment == nullptr) continue;
+        const std::size_t cellStart = out.size();
+        AppendTableValue(out, message, *segment, FieldsOf(message, *segment, i), path,
+                         options_.join);
+        const std::string_view written = std::string_view(out).substr(cellStart);
+        const bool ascii = IsAscii(written);
+        if (ascii && StandsAsIs(written, options_.format)) continue;
+        value_.assign(written);
+        out.resize(cellStart);
         std::string_view cell = value_;
-        if (!IsAscii(value_)) {
+        if (!ascii) {
             // Only a message with a byte past ASCII needs its encoding told.
             if (!encoding_) encoding_ = MessageTextEncoding(message.Bytes());
             utf8_.clear();
             AppendAsUtf8(utf8_, value_, *encoding_);
             cell = utf8_;
         }
-        AppendTableCell(out, cell, options_.format, i == 0 && !withLeading);
+        AppendTableCell(out, cell, options_.format, true);
     }
     EndTableRow(out, options_.format, rowStart);
 }

@@ -1,5 +1,7 @@
 #include "query/table_text.h"
 
+#include <algorithm>
+
 namespace segvane::core {
 namespace {
 
@@ -12,11 +14,11 @@ bool NeedsQuotes(std::string_view value) {
     return false;
 }
 
+bool NeedsTsvEscape(char c) {
+    return c == '\t' || c == '\r' || c == '\n' || c == '\\';
+}
+
 void AppendCsv(std::string& out, std::string_view value) {
-    if (!NeedsQuotes(value)) {
-        out.append(value);
-        return;
-    }
     out += '"';
     for (std::size_t at = 0;;) {
         const std::size_t quote = value.find('"', at);
@@ -47,9 +49,16 @@ void AppendTsv(std::string& out, std::string_view value) {
 
 }  // namespace
 
+bool StandsAsIs(std::string_view value, TableFormat format) {
+    if (format == TableFormat::Csv) return !NeedsQuotes(value);
+    return std::none_of(value.begin(), value.end(), NeedsTsvEscape);
+}
+
 void AppendTableCell(std::string& out, std::string_view value, TableFormat format, bool first) {
     if (!first) out += format == TableFormat::Csv ? ',' : '\t';
-    if (format == TableFormat::Csv) {
+    if (StandsAsIs(value, format)) {
+        out.append(value);
+    } else if (format == TableFormat::Csv) {
         AppendCsv(out, value);
     } else {
         AppendTsv(out, value);

@@ -17,6 +17,9 @@ enum class TableFormat {
 // Appends one cell, its separator from the previous cell included when it is not the row's first.
 void AppendTableCell(std::string& out, std::string_view value, TableFormat format, bool first);
 
+// Whether a value stands in a cell as it is, with no quotes or escapes.
+bool StandsAsIs(std::string_view value, TableFormat format);
+
 // Ends a row that started at `rowStart` in `out`. A CSV row of one empty cell is written as ""
 // so that it does not read as a blank line, which CSV readers skip.
 void EndTableRow(std::string& out, TableFormat format, std::size_t rowStart);
