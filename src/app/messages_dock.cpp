@@ -42,10 +42,15 @@ MessagesDock::MessagesDock(QMainWindow* window, MessageEditor* editor)
       stop_(new QPushButton(tr("Stop"))),
       export_(new QPushButton(tr("E&xport..."))),
       saveDialog_([](QWidget* parent) -> std::optional<QString> {
-          const QString path = QFileDialog::getSaveFileName(
-              parent, tr("Export Messages"), QString(), tr("CSV files (*.csv);;All files (*)"));
-          if (path.isEmpty()) return std::nullopt;
-          return path;
+          QFileDialog dialog(parent, tr("Export Messages"), QString(),
+                             tr("CSV files (*.csv);;All files (*)"));
+          dialog.setAcceptMode(QFileDialog::AcceptSave);
+          // A name typed without an extension still makes a .csv file.
+          dialog.setDefaultSuffix(QStringLiteral("csv"));
+          if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+              return std::nullopt;
+          }
+          return dialog.selectedFiles().first();
       }),
       table_(new QTableView),
       work_(new QTimer(this)) {
