@@ -13,8 +13,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "compact_table.h"
 #include "editor/message_editor.h"
+#include "grouped_number.h"
 #include "messages_model.h"
+
+using segvane::app::GroupedNumber;
+using segvane::app::MakeCompact;
 
 namespace core = segvane::core;
 using segvane::editor::MessageEditor;
@@ -67,9 +72,7 @@ MessagesDock::MessagesDock(QMainWindow* window, MessageEditor* editor)
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
-    // Rows of one height: a view of millions of rows never measures them.
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    MakeCompact(table_);
 
     auto* panel = new QWidget;
     auto* layout = new QVBoxLayout(panel);
@@ -134,7 +137,7 @@ void MessagesDock::BuildSome() {
     if (done) {
         work_->stop();
         stop_->hide();
-        status_->setText(tr("%n message(s)", nullptr, model_->rowCount()));
+        status_->setText(tr("%1 message(s)").arg(GroupedNumber(model_->rowCount())));
         FollowCaret();
     } else if (started_.elapsed() >= 300) {
         status_->setText(tr("Listing messages... %1%").arg(model_->LinesLookedAt() * 100 / lines));
@@ -145,8 +148,9 @@ void MessagesDock::Stop() {
     work_->stop();
     stop_->hide();
     const core::Offset lines = std::max<core::Offset>(1, editor_->view().LineCount());
-    status_->setText(tr("Stopped at %1%: %n message(s) listed", nullptr, model_->rowCount())
-                         .arg(model_->LinesLookedAt() * 100 / lines));
+    status_->setText(tr("Stopped at %1%: %2 message(s) listed")
+                         .arg(QString::number(model_->LinesLookedAt() * 100 / lines),
+                              GroupedNumber(model_->rowCount())));
 }
 
 void MessagesDock::Export() {
@@ -163,7 +167,8 @@ void MessagesDock::Export() {
         status_->setText(tr("Cannot export to %1: %2").arg(*path, file.errorString()));
         return;
     }
-    status_->setText(tr("%n message(s) exported to %1", nullptr, model_->rowCount()).arg(*path));
+    status_->setText(
+        tr("%1 message(s) exported to %2").arg(GroupedNumber(model_->rowCount()), *path));
 }
 
 void MessagesDock::ShowRow(const QModelIndex& index) {

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "grouped_number.h"
 #include "hl7/hl7_message.h"
+#include "query/condition_list.h"
 #include "query/message_table.h"
 #include "text/text_encoding.h"
 #include "views/view_messages.h"
-#include "grouped_number.h"
 
 namespace core = segvane::core;
 
@@ -22,20 +23,14 @@ MessagesModel::MessagesModel(const core::MessageView& view, QObject* parent)
 MessagesModel::~MessagesModel() = default;
 
 bool MessagesModel::Restart(const QString& filter, QString& error) {
-    core::QueryOptions options;
-    const QString text = filter.trimmed();
-    if (!text.isEmpty()) {
-        for (const QString& part : text.split(QStringLiteral(" AND "))) {
-            const core::ParsedCondition parsed = core::ParseCondition(
-                core::EncodeTextLossily(part.trimmed().toStdString(), view_.Encoding()));
-            if (!parsed.ok()) {
-                error = QStringLiteral("%1: %2").arg(part.trimmed(),
-                                                     QString::fromStdString(parsed.error));
-                return false;
-            }
-            options.where.push_back(parsed.condition);
-        }
+    core::ParsedConditions parsed =
+        core::ParseConditionList(core::EncodeTextLossily(filter.toStdString(), view_.Encoding()));
+    if (!parsed.ok()) {
+        error = QString::fromStdString(core::DecodeText(parsed.error, view_.Encoding()));
+        return false;
     }
+    core::QueryOptions options;
+    options.where = std::move(parsed.conditions);
     beginResetModel();
     rows_.clear();
     filter_ = options.where.empty() ? nullptr : std::make_unique<core::Query>(options);

@@ -11,10 +11,15 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "compact_table.h"
+#include "grouped_number.h"
 #include "hl7/hl7_escape.h"
 #include "io/message_appender.h"
 #include "mllp/mllp_ack.h"
 #include "mllp_listener.h"
+
+using segvane::app::GroupedNumber;
+using segvane::app::MakeCompact;
 
 namespace {
 
@@ -68,7 +73,7 @@ MllpListenDock::MllpListenDock(OpenMessage open, QWidget* parent)
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
-    table_->horizontalHeader()->setStretchLastSection(true);
+    MakeCompact(table_);
     layout->addWidget(table_, 1);
 
     auto* actions = new QHBoxLayout;
@@ -135,7 +140,7 @@ void MllpListenDock::start() {
 void MllpListenDock::showStopped() {
     listener_->deleteLater();
     listener_ = nullptr;
-    status_->setText(tr("Stopped; %n message(s) received", nullptr, model_.rowCount()));
+    status_->setText(tr("Stopped; %1 message(s) received").arg(GroupedNumber(model_.rowCount())));
     startStop_->setText(tr("Sta&rt"));
     startStop_->setEnabled(true);
     address_->setEnabled(true);
@@ -156,8 +161,9 @@ std::optional<std::string> MllpListenDock::answer(const std::string& message, co
              message});
     }
     QString text =
-        tr("Listening on %1; %n message(s) received", nullptr, model_.rowCount()).arg(where_);
-    if (rejected_ > 0) text += tr(", %n frame(s) without MSH rejected", nullptr, rejected_);
+        tr("Listening on %1; %2 message(s) received").arg(where_, GroupedNumber(model_.rowCount()));
+    if (rejected_ > 0)
+        text += tr(", %1 frame(s) without MSH rejected").arg(GroupedNumber(rejected_));
     status_->setText(text);
     return answer.ack;
 }
@@ -176,7 +182,8 @@ void MllpListenDock::saveAll() {
         file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
             static_cast<qint64>(bytes.size()) &&
         file.commit()) {
-        status_->setText(tr("Saved %n message(s) to %1", nullptr, model_.rowCount()).arg(*path));
+        status_->setText(
+            tr("Saved %1 message(s) to %2").arg(GroupedNumber(model_.rowCount()), *path));
     } else {
         status_->setText(tr("Cannot save to %1: %2").arg(*path, file.errorString()));
     }

@@ -14,11 +14,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "grouped_number.h"
 #include "mllp/mllp_ack.h"
 #include "mllp/mllp_endpoint.h"
 #include "mllp_sender.h"
 
 using segvane::core::SendScope;
+
+using segvane::app::GroupedNumber;
 
 namespace {
 
@@ -137,8 +140,9 @@ void MllpSendDialog::send() {
     const int count = static_cast<int>(messages.size());
     connect(sender_, &segvane::net::MllpSender::answered, this, &MllpSendDialog::showAnswer);
     connect(sender_, &segvane::net::MllpSender::finished, this, [this, count] {
-        finish(allAccepted_ ? tr("%n message(s) sent, all accepted.", nullptr, count)
-                            : tr("%n message(s) sent, not all accepted.", nullptr, count));
+        finish(allAccepted_
+                   ? tr("%1 message(s) sent, all accepted.").arg(GroupedNumber(count))
+                   : tr("%1 message(s) sent, not all accepted.").arg(GroupedNumber(count)));
     });
     connect(sender_, &segvane::net::MllpSender::failed, this,
             [this](int index, const QString& reason) {
@@ -154,7 +158,7 @@ void MllpSendDialog::send() {
             });
     send_->setEnabled(false);
     stop_->setEnabled(true);
-    status_->setText(tr("Sending %n message(s)...", nullptr, count));
+    status_->setText(tr("Sending %1 message(s)...").arg(GroupedNumber(count)));
     sender_->start(QString::fromStdString(endpoint->host), endpoint->port, std::move(messages), tls,
                    std::chrono::seconds(timeout_->value()));
 }

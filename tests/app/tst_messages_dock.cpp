@@ -2,6 +2,7 @@
 // keys and clicks on the main window.
 
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,6 +57,16 @@ private slots:
         QCOMPARE(Row(table, 0), (QStringList{"1", "20240101", "ADT^A01", "M1", "Doe^John"}));
         QCOMPARE(Row(table, 2), (QStringList{"3", "20240103", "ORU^R01", "M3", "Poe^Edgar"}));
         QTRY_COMPARE(Text(*form, "messagesStatus"), QStringLiteral("3 message(s)"));
+        // Rows one line high; columns as wide as their values, the last one taking the rest.
+        QVERIFY2(table->rowHeight(0) < 2 * table->fontMetrics().height(),
+                 qPrintable(QString::number(table->rowHeight(0))));
+        for (int column = 0; column + 1 < table->model()->columnCount(); ++column) {
+            for (int row = 0; row < 3; ++row) {
+                const QString cell = table->model()->index(row, column).data().toString();
+                QVERIFY2(table->columnWidth(column) > table->fontMetrics().horizontalAdvance(cell),
+                         qPrintable(cell));
+            }
+        }
 
         // Choosing a row moves the caret to its MSH.
         const core::MessageView& view = form->Memo1()->view();
@@ -79,6 +90,18 @@ private slots:
         QTest::keyClick(filter, Qt::Key_Return);
         QTRY_COMPARE(table->model()->rowCount(), 1);
         QCOMPARE(Row(table, 0).first(), QStringLiteral("2"));
+        // AND in any letter case; a value with " and " in double quotes.
+        filter->setText(QStringLiteral("MSH-9.1=ADT and PID-8!=F"));
+        QTest::keyClick(filter, Qt::Key_Return);
+        QTRY_COMPARE(table->model()->rowCount(), 1);
+        filter->setText(QStringLiteral("PID-5=\"Roe^Jane\" And MSH-9.2=A08"));
+        QTest::keyClick(filter, Qt::Key_Return);
+        QTRY_COMPARE(table->model()->rowCount(), 1);
+        QCOMPARE(Row(table, 0).first(), QStringLiteral("2"));
+        filter->setText(QStringLiteral("MSH-9.1=ADT and"));
+        QTest::keyClick(filter, Qt::Key_Return);
+        QCOMPARE(Text(*form, "messagesStatus"),
+                 QStringLiteral("MSH-9.1=ADT and: AND needs a condition on each side"));
         filter->setText(QStringLiteral("PID-5.1=Roe AND nonsense"));
         QTest::keyClick(filter, Qt::Key_Return);
         QVERIFY2(Text(*form, "messagesStatus").startsWith(QStringLiteral("nonsense: ")),
@@ -197,7 +220,13 @@ private slots:
         const int listed = table->model()->rowCount();
         QTest::qWait(300);
         QCOMPARE(table->model()->rowCount(), listed);
+        // Counts are grouped as everywhere in the window: "12,345 message(s)".
+        QVERIFY(listed >= 1000);
         QVERIFY2(Text(*form, "messagesStatus").startsWith(QStringLiteral("Stopped at ")),
+                 qPrintable(Text(*form, "messagesStatus")));
+        QVERIFY2(Text(*form, "messagesStatus")
+                     .endsWith(QStringLiteral(": %1 message(s) listed")
+                                   .arg(QLocale(QLocale::English).toString(listed))),
                  qPrintable(Text(*form, "messagesStatus")));
     }
 };
