@@ -20,22 +20,22 @@
 #include "Frmaboutbox.h"
 #include "background_load.h"
 #include "compare_dock.h"
+#include "definitions/dictionary.h"
+#include "find_bar.h"
 #include "form/ascii_codes.h"
 #include "form/caret.h"
-#include "definitions/dictionary.h"
+#include "inspector_setup.h"
 #include "io/encoding_detector.h"
-#include "text/markers.h"
 #include "io/message_file.h"
 #include "io/message_file_io.h"
-#include "text/message_view.h"
 #include "io/system_memory.h"
-#include "text/windows1252.h"
-#include "find_bar.h"
-#include "inspector_setup.h"
 #include "load_progress.h"
 #include "message_navigation.h"
 #include "messages_dock.h"
 #include "mllp_tools.h"
+#include "text/markers.h"
+#include "text/message_view.h"
+#include "text/windows1252.h"
 #include "ui_Unit1.h"
 
 namespace core = segvane::core;
@@ -62,7 +62,11 @@ std::int64_t SteadyClockMs() {
 }
 
 std::optional<QString> RunOpenFileDialog(QWidget* parent, const QString& last) {
-    const QString chosen = QFileDialog::getOpenFileName(parent, QString(), last);
+    const QString chosen = QFileDialog::getOpenFileName(
+        parent, QString(), last,
+        QCoreApplication::translate("TForm1",
+                                    "HL7 messages (*.hl7 *.hl7v2 *.msg *.txt *.dat);;"
+                                    "All files (*)"));
     if (chosen.isEmpty()) return std::nullopt;
     return chosen;
 }
@@ -361,7 +365,10 @@ bool TForm1::SaveOrDiscardEdits() {
 
 void TForm1::Open1Click() {
     if (!SaveOrDiscardEdits()) return;
-    const std::optional<QString> chosen = openDialog_(this, openDialogFileName_);
+    // The dialog starts at the open file (in its folder), else at the one chosen last.
+    const QString openFile = QFile::decodeName(QByteArray::fromStdString(saveTarget_.Path()));
+    const std::optional<QString> chosen =
+        openDialog_(this, openFile.isEmpty() ? openDialogFileName_ : openFile);
     if (!chosen) return;
     openDialogFileName_ = *chosen;
     LoadMessageFile(openDialogFileName_, ui_->Memo1);

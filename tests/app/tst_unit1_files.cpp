@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "io/message_file_io.h"
 #include "faulty_file_system.h"
 #include "form_test_support.h"
+#include "io/message_file_io.h"
 #include "segvane_application.h"
 
 using namespace segvane::test;
@@ -188,6 +188,19 @@ private slots:
         QTest::keyClicks(form->Memo1(), QStringLiteral("Z"));
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
         QCOMPARE(ReadBytes(first), "Z" + kCrFile);
+    }
+
+    // Opened from the command line, the file is where the Open dialog starts too.
+    void openDialogStartsAtTheOpenFile() {
+        const QString first = WriteFixture(dir_, "started.hl7", kCrFile);
+        auto form = StartForm({first});
+        QString offeredLast;
+        form->SetOpenDialog([&offeredLast](QWidget*, const QString& last) {
+            offeredLast = last;
+            return std::optional<QString>();
+        });
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
+        QCOMPARE(offeredLast, first);
     }
 
     void saveAsSaysFeatureNotAvailable() {
