@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QMimeData>
@@ -33,10 +34,12 @@
 #include "message_navigation.h"
 #include "messages_dock.h"
 #include "mllp_tools.h"
+#include "recent_files.h"
 #include "text/markers.h"
 #include "text/message_view.h"
 #include "text/windows1252.h"
 #include "ui_Unit1.h"
+#include "window_settings.h"
 
 namespace core = segvane::core;
 using segvane::editor::EditorAction;
@@ -128,6 +131,8 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
       files_(&core::SystemFileSystem()),
       progress_(new LoadProgress(this)) {
     ui_->setupUi(this);
+    recent_ = new segvane::app::RecentFiles(ui_->File1, ui_->Save1, this);
+    connect(recent_, &segvane::app::RecentFiles::openRequested, this, &TForm1::OpenRecent);
     statusBar()->addPermanentWidget(progress_);
     connect(progress_, &LoadProgress::cancelRequested, this, [this] {
         if (load_) load_->Cancel();
@@ -345,6 +350,7 @@ void TForm1::ShowLoadResult(const QString& fileName, const core::FileResult& res
     } else {
         statusBar()->clearMessage();
     }
+    if (result.ok && !fileName.isEmpty()) recent_->Add(QFileInfo(fileName).absoluteFilePath());
 }
 
 bool TForm1::SaveOrDiscardEdits() {
@@ -464,9 +470,27 @@ void TForm1::About1Click() {
     ShowAboutBox(this);
 }
 
+void TForm1::AttachSettings(std::shared_ptr<const segvane::app::WindowSettings> settings) {
+    settings_ = std::move(settings);
+    settings_->RestoreWindow(*this);
+    // A file opened from the command line stays first.
+    recent_->SetFiles(recent_->Files() + settings_->RecentFiles());
+}
+
+void TForm1::OpenRecent(const QString& fileName) {
+    if (!QFileInfo::exists(fileName)) {
+        recent_->Remove(fileName);
+        statusBar()->showMessage(
+            tr("%1 no longer exists; it was taken off the recent files.").arg(fileName));
+        return;
+    }
+    if (SaveOrDiscardEdits()) LoadMessageFile(fileName, ui_->Memo1);
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
     if (SaveOrDiscardEdits()) {
         load_.reset();  // a load still running is cancelled
+        if (settings_) settings_->Save(*this, recent_->Files());
         event->accept();
     } else {
         event->ignore();

@@ -24,6 +24,10 @@ struct FileResult;
 namespace segvane::editor {
 class MessageEditor;
 }
+namespace segvane::app {
+class RecentFiles;
+class WindowSettings;
+}  // namespace segvane::app
 
 namespace Ui {
 class TForm1;
@@ -63,6 +67,10 @@ public:
     void SetBackgroundLoadThreshold(std::uint64_t bytes);
 
     segvane::editor::MessageEditor* Memo1() const;
+
+    // Puts the window as these settings left it (its geometry, docks and recent files), and
+    // keeps them there when the window closes.
+    void AttachSettings(std::shared_ptr<const segvane::app::WindowSettings> settings);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -121,6 +129,8 @@ private:
     void ShowField(const std::string& designation, const std::string& key);
     // Tools > Send and Listen open a message or an answer in the editor through this.
     void ShowMessageBytes(const std::string& bytes);
+    // File > Open Recent chose a file: opened, or taken off the list when it is gone.
+    void OpenRecent(const QString& fileName);
 
     std::unique_ptr<Ui::TForm1> ui_;
     QLabel* lblEncoding_ = nullptr;  // permanent, at the right of the status bar
@@ -135,4 +145,6 @@ private:
     std::uint64_t backgroundLoadBytes_ = kBackgroundLoadBytes;
     LoadProgress* progress_;
     std::unique_ptr<BackgroundLoad> load_;  // the load running, if any
+    segvane::app::RecentFiles* recent_;
+    std::shared_ptr<const segvane::app::WindowSettings> settings_;
 };
