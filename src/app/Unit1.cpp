@@ -34,7 +34,9 @@
 #include "message_navigation.h"
 #include "messages_dock.h"
 #include "mllp_tools.h"
+#include "question_box.h"
 #include "recent_files.h"
+#include "region_focus.h"
 #include "text/markers.h"
 #include "text/message_view.h"
 #include "text/windows1252.h"
@@ -80,16 +82,6 @@ std::optional<QString> RunSaveFileDialog(QWidget* parent) {
     return chosen;
 }
 
-QMessageBox::StandardButton AskInMessageBox(QWidget* parent, const QString& text,
-                                            QMessageBox::StandardButtons buttons) {
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, buttons,
-                    parent);
-    const int answer = box.exec();
-    return buttons.testFlag(static_cast<QMessageBox::StandardButton>(answer))
-               ? static_cast<QMessageBox::StandardButton>(answer)
-               : QMessageBox::Cancel;
-}
-
 std::string LocalPath(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
 }
@@ -127,7 +119,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
       clickClock_(SteadyClockMs),
       openDialog_(RunOpenFileDialog),
       saveDialog_(RunSaveFileDialog),
-      question_(AskInMessageBox),
+      question_(segvane::app::AskInMessageBox),
       files_(&core::SystemFileSystem()),
       progress_(new LoadProgress(this)) {
     ui_->setupUi(this);
@@ -152,11 +144,12 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
             [this](const QString& message) { statusBar()->showMessage(message); });
     connect(ui_->Memo1, &MessageEditor::modificationChanged, this, &TForm1::setWindowModified);
 
-    new MllpTools(this, ui_->Memo1, [this](const std::string& bytes) { ShowMessageBytes(bytes); });
+    new MllpTools(this, ui_->Memo1, [this](const std::string& bytes) { ShowUntitledText(bytes); });
     new CompareDock(this, ui_->Memo1);  // after the Tools menu is made
     InstallInspector(this, ui_->Memo1, ui_->Panel1, ui_->cboHL7Ver, ui_->MainMenu1);
 
     SetUpEncodingChoice();
+    segvane::app::InstallRegionFocus(this, ui_->Memo1, ui_->Panel1);
 
     // The editor comes first in the tab order and has the focus when the window opens.
     ui_->Memo1->setFocus();
@@ -188,6 +181,11 @@ void TForm1::ShowEncoding(core::TextEncoding encoding) {
 }
 
 void TForm1::ConnectMenus() {
+    auto* newText = new QAction(tr("&New"), this);
+    newText->setObjectName(QStringLiteral("New1"));
+    newText->setShortcut(QKeySequence::New);
+    ui_->File1->insertAction(ui_->Open1, newText);
+    connect(newText, &QAction::triggered, this, [this] { ShowUntitledText({}); });
     connect(ui_->Open1, &QAction::triggered, this, &TForm1::Open1Click);
     connect(ui_->Save1, &QAction::triggered, this, &TForm1::Save1Click);
     connect(ui_->Saveas1, &QAction::triggered, this, &TForm1::Saveas1Click);
@@ -453,9 +451,13 @@ void TForm1::LoadASCIICodes1Click() {
     saveTarget_.ListingShown();
 }
 
-void TForm1::ShowMessageBytes(const std::string& bytes) {
+void TForm1::ShowUntitledText(const std::string& bytes) {
+    if (load_) {
+        statusBar()->showMessage(tr("A file is still loading: wait for it, or cancel it."));
+        return;
+    }
     if (!SaveOrDiscardEdits()) return;
-    // A received message or an answer belongs to no file: Save asks where to write it.
+    // A new text, a received message or an answer belongs to no file: Save asks where to write it.
     ui_->Memo1->setLines(core::SplitMessageFile(bytes));
     ui_->Memo1->setEncoding(core::DetectEncoding(bytes));
     saveTarget_.Detached();

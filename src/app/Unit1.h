@@ -127,8 +127,9 @@ private:
     std::optional<RecordedCaret> LastCaretReport() const;
     void SetSelection(std::int64_t selStart, std::int64_t selLength);
     void ShowField(const std::string& designation, const std::string& key);
-    // Tools > Send and Listen open a message or an answer in the editor through this.
-    void ShowMessageBytes(const std::string& bytes);
+    // Text that belongs to no file: File > New (empty), and the message or answer Tools > Send
+    // and Listen open in the editor.
+    void ShowUntitledText(const std::string& bytes);
     // File > Open Recent chose a file: opened, or taken off the list when it is gone.
     void OpenRecent(const QString& fileName);
 

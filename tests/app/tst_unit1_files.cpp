@@ -13,6 +13,7 @@
 #include "faulty_file_system.h"
 #include "form_test_support.h"
 #include "io/message_file_io.h"
+#include "question_box.h"
 #include "segvane_application.h"
 
 using namespace segvane::test;
@@ -201,6 +202,30 @@ private slots:
         });
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_O);
         QCOMPARE(offeredLast, first);
+    }
+
+    // The question about unsaved edits answers to its buttons' access keys: Alt+C keeps the
+    // window open with the edit, Alt+D closes it without writing.
+    void questionButtonsHaveAccessKeys() {
+        const QString path = WriteFixture(dir_, "keys.hl7", kCrFile);
+        auto form = OpenThroughDialog(path);
+        form->SetQuestion(segvane::app::AskInMessageBox);
+        QTest::keyClicks(form->Memo1(), QStringLiteral("Z"));
+        QStringList buttons;
+        for (const Qt::Key key : {Qt::Key_C, Qt::Key_D}) {
+            OnNextModal([&buttons, key](QWidget* modal) {
+                for (auto* button : modal->findChildren<QAbstractButton*>()) {
+                    buttons << button->text();
+                }
+                QTest::keyClick(modal, key, Qt::AltModifier);
+            });
+            const bool closed = form->close();
+            QCOMPARE(closed, key == Qt::Key_D);
+        }
+        buttons.sort();
+        buttons.removeDuplicates();
+        QCOMPARE(buttons, (QStringList{"&Cancel", "&Discard", "&Save"}));
+        QCOMPARE(ReadBytes(path), kCrFile);
     }
 
     void saveAsSaysFeatureNotAvailable() {

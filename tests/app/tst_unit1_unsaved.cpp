@@ -258,6 +258,27 @@ private slots:
         QCOMPARE(StatusText(*form), status.arg(path));
     }
 
+    // File > New asks about unsaved edits first; Cancel keeps the file, Discard leaves an empty
+    // text of no file, which Save then asks a name for.
+    void newStartsAnUntitledText() {
+        const QString path = WriteFixture(dir_, "kept.hl7", "MSH|1\r");
+        auto form = OpenThroughDialog(path);
+        QTest::keyClicks(form->Memo1(), QStringLiteral("Z"));
+        const auto answers = AnswerQuestions(*form, {QMessageBox::Cancel, QMessageBox::Discard});
+        QTest::keyClick(form->Memo1(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane - ") + path + QStringLiteral("*"));
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_N);
+        QCOMPARE(answers->asked.size(), 2);
+        QVERIFY(Lines(*form).isEmpty());
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane"));
+        QCOMPARE(ReadBytes(path), QByteArray("MSH|1\r"));
+        QTest::keyClicks(form->Memo1(), QStringLiteral("MSH|2"));
+        const QString named = dir_.filePath(QStringLiteral("new.hl7"));
+        form->SetSaveDialog([named](QWidget*) { return std::optional<QString>(named); });
+        QTest::keyClick(form->Memo1(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(ReadBytes(named), QByteArray("MSH|2"));
+    }
+
     // Text typed into the window before anything was loaded is saved where the user chooses;
     // the window then names that file, and the next Save writes there without asking.
     void saveWithoutAFileAsksForAName() {

@@ -1,0 +1,29 @@
+#include "question_box.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+
+namespace segvane::app {
+
+QMessageBox::StandardButton AskInMessageBox(QWidget* parent, const QString& text,
+                                            QMessageBox::StandardButtons buttons) {
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, buttons,
+                    parent);
+    const struct {
+        QMessageBox::StandardButton button;
+        const char* text;
+    } keyed[] = {{QMessageBox::Save, QT_TRANSLATE_NOOP("QuestionBox", "&Save")},
+                 {QMessageBox::Discard, QT_TRANSLATE_NOOP("QuestionBox", "&Discard")},
+                 {QMessageBox::Cancel, QT_TRANSLATE_NOOP("QuestionBox", "&Cancel")}};
+    for (const auto& key : keyed) {
+        if (QAbstractButton* button = box.button(key.button)) {
+            button->setText(QCoreApplication::translate("QuestionBox", key.text));
+        }
+    }
+    const int answer = box.exec();
+    return buttons.testFlag(static_cast<QMessageBox::StandardButton>(answer))
+               ? static_cast<QMessageBox::StandardButton>(answer)
+               : QMessageBox::Cancel;
+}
+
+}  // namespace segvane::app
