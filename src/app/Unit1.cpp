@@ -457,9 +457,14 @@ void TForm1::ShowUntitledText(const std::string& bytes) {
         return;
     }
     if (!SaveOrDiscardEdits()) return;
-    // A new text, a received message or an answer belongs to no file: Save asks where to write it.
-    ui_->Memo1->setLines(core::SplitMessageFile(bytes));
-    ui_->Memo1->setEncoding(core::DetectEncoding(bytes));
+    // A new text, a received message or an answer belongs to no file: Save asks where to write
+    // it. A new text is unmodified; a message the program made is not (no file holds it).
+    if (bytes.empty()) {
+        ui_->Memo1->clear();
+    } else {
+        ui_->Memo1->setLines(core::SplitMessageFile(bytes));
+        ui_->Memo1->setEncoding(core::DetectEncoding(bytes));
+    }
     saveTarget_.Detached();
     SetCaption(std::nullopt);
 }

@@ -134,8 +134,9 @@ private slots:
         const Menu menus[] = {
             {"File1",
              "&File",
-             {"Open1 &Open Ctrl+O", "Save1 &Save Ctrl+S", "Saveas1 Save &as ",
-              "LoadASCIICodes1 &Load ASCII Codes ", "", "Exit1 E&xit Ctrl+Q"}},
+             {"New1 &New Ctrl+N", "Open1 &Open Ctrl+O", "OpenRecent1 Open &Recent ",
+              "Save1 &Save Ctrl+S", "Saveas1 Save &as ", "LoadASCIICodes1 &Load ASCII Codes ", "",
+              "Exit1 E&xit Ctrl+Q"}},
             {"Edit1",
              "&Edit",
              {"Undo1 &Undo Ctrl+Z", "Redo1 &Redo Ctrl+Y", "", "Cut1 Cu&t Ctrl+X",
