@@ -7,11 +7,15 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
-# Checks that PROGRAM was installed in bin/ and answers --help there with its usage.
+# Checks that PROGRAM was installed in bin/ and answers --help there with its usage, and that its
+# manual page was installed where man finds it.
 function(check_installed_help program)
   set(path ${PREFIX}/bin/${program})
   execute_process(COMMAND ${path} --help RESULT_VARIABLE result OUTPUT_VARIABLE help)
   if(NOT result EQUAL 0 OR NOT help MATCHES "^Usage: ${program}")
     message(FATAL_ERROR "${path} --help gave ${result}: ${help}")
+  endif()
+  if(NOT EXISTS ${PREFIX}/share/man/man1/${program}.1)
+    message(FATAL_ERROR "no manual page installed: ${PREFIX}/share/man/man1/${program}.1")
   endif()
 endfunction()

@@ -10,6 +10,7 @@ packages=(
     clang libclang-rt-14-dev
     libre2-dev zlib1g-dev
     openssl python3-hl7
+    man-db groff-base
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -65,6 +65,7 @@ and SIGTERM stop it cleanly. Exit status: 0, 1 when a message could not be
 written, 2 for bad usage or a port that cannot be listened on.
 
   -h, --help            show this help and exit
+      --version         show the version and exit
 )";
 
 namespace {
@@ -99,8 +100,8 @@ MllpArguments ParseMllpArguments(const std::vector<std::string>& arguments) {
         return parsed;
     }
     const std::string& command = arguments.front();
-    if (command == "-h" || command == "--help") {
-        parsed.help = true;
+    if (command == "-h" || command == "--help" || command == "--version") {
+        (command == "--version" ? parsed.version : parsed.help) = true;
         return parsed;
     }
     if (command != "send" && command != "listen") {
@@ -123,8 +124,8 @@ MllpArguments ParseMllpArguments(const std::vector<std::string>& arguments) {
         const auto wrongCommand = [&] {
             parsed.error = "'" + argument + "' does not go with " + command;
         };
-        if (reader.IsHelp()) {
-            parsed.help = true;
+        if (reader.IsHelp() || argument == "--version") {
+            (argument == "--version" ? parsed.version : parsed.help) = true;
             return parsed;
         } else if (argument == "--as-is" || argument == "--tls") {
             if (!send) wrongCommand();

@@ -12,6 +12,7 @@ struct MllpArguments {
     enum class Command { Send, Listen };
     Command command = Command::Send;
     bool help = false;
+    bool version = false;
     std::string error;  // a usage error, empty when the line was understood
 
     // Both commands.

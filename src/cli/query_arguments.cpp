@@ -105,6 +105,7 @@ Options:
                         bytes (K, M or G after the number: KiB, MiB, GiB;
                         default 1G); the exit status is then 2
   -h, --help            show this help and exit
+      --version         show the version and exit
 
 Memory stays bounded: the largest message kept plus a few MiB; bytes outside
 messages are let go as they are read. Running out of memory stops the program
@@ -204,6 +205,9 @@ QueryArguments ParseQueryArguments(const std::vector<std::string>& arguments) {
         const std::string& argument = reader.option();
         if (reader.IsHelp()) {
             parsed.help = true;
+            return parsed;
+        } else if (argument == "--version") {
+            parsed.version = true;
             return parsed;
         } else if (argument == "-n" || argument == "--line-number") {
             options.lineNumbers = true;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "query/hl7_query.h"
 #include "input_files.h"
+#include "query/hl7_query.h"
 
 namespace segvane::cli {
 
@@ -18,6 +18,7 @@ struct QueryArguments {
     InputSources sources;                 // -r, --include, --files-from
     std::vector<std::string> definition;  // Describe: VERSION PATH; Table: VERSION TABLE [CODE]
     bool help = false;
+    bool version = false;
     std::string error;  // a usage error, empty when the line was understood
 };
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "diff_arguments.h"
-#include "form/version_info.h"
 #include "hl7/message_pairing.h"
 #include "hl7/message_reader.h"
+#include "program_output.h"
 #include "query/diff_report.h"
 #include "query/hl7_query.h"
 #include "seekable_input.h"
@@ -49,17 +49,8 @@ bool Open(const std::string& file, Input& input) {
 int main(int argc, char** argv) {
     const cli::DiffArguments arguments =
         cli::ParseDiffArguments(std::vector<std::string>(argv + 1, argv + argc));
-    if (arguments.help || arguments.version) {
-        if (arguments.help) {
-            std::fputs(cli::kDiffHelp, stdout);
-        } else {
-            const auto version = core::QueryVersionInfo(core::ProgramVersionInfo(),
-                                                        "\\StringFileInfo\\040904E4\\FileVersion");
-            std::printf("%s %s\n", kProgram,
-                        version ? std::string(std::get<std::string_view>(*version)).c_str() : "");
-        }
-        return std::fflush(stdout) == 0 ? 0 : 2;
-    }
+    if (arguments.help) return cli::WriteStandardOutput(cli::kDiffHelp);
+    if (arguments.version) return cli::WriteStandardOutput(cli::VersionLine(kProgram) + "\n");
     if (!arguments.error.empty()) {
         Complain(arguments.error);
         std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);

@@ -6,6 +6,7 @@
 
 #include "mllp_arguments.h"
 #include "mllp_commands.h"
+#include "program_output.h"
 
 void segvane::cli::Complain(const std::string& message) {
     std::fprintf(stderr, "segvane-mllp: %s\n", message.c_str());
@@ -15,10 +16,8 @@ int main(int argc, char** argv) {
     using namespace segvane::cli;
     const MllpArguments arguments =
         ParseMllpArguments(std::vector<std::string>(argv + 1, argv + argc));
-    if (arguments.help) {
-        std::fputs(kMllpHelp, stdout);
-        return std::fflush(stdout) == 0 ? 0 : 2;
-    }
+    if (arguments.help) return WriteStandardOutput(kMllpHelp);
+    if (arguments.version) return WriteStandardOutput(VersionLine("segvane-mllp") + "\n");
     if (!arguments.error.empty()) {
         Complain(arguments.error);
         std::fputs("Try 'segvane-mllp --help' for more information.\n", stderr);

@@ -9,8 +9,9 @@
 
 #include "archives/gzip_stream.h"
 #include "definitions/hl7_describe.h"
-#include "query/hl7_query.h"
 #include "hl7/message_reader.h"
+#include "program_output.h"
+#include "query/hl7_query.h"
 #include "query_arguments.h"
 
 namespace {
@@ -79,10 +80,8 @@ int main(int argc, char** argv) {
     using namespace segvane;
     const cli::QueryArguments arguments =
         cli::ParseQueryArguments(std::vector<std::string>(argv + 1, argv + argc));
-    if (arguments.help) {
-        std::fputs(cli::kQueryHelp, stdout);
-        return std::fflush(stdout) == 0 ? 0 : 2;
-    }
+    if (arguments.help) return cli::WriteStandardOutput(cli::kQueryHelp);
+    if (arguments.version) return cli::WriteStandardOutput(cli::VersionLine(kProgram) + "\n");
     if (!arguments.error.empty()) {
         Complain(arguments.error);
         std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);

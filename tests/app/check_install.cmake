@@ -1,6 +1,8 @@
 # Installs the build in BUILD_DIR into the fresh prefix PREFIX and checks that the program, its
-# desktop entry and its icon land where a desktop finds them, and that the entry names both.
+# desktop entry and its icon land where a desktop finds them, and that the entry names both; and
+# that the program answers --help there and has its manual page.
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/InstallIntoPrefix.cmake)
+check_installed_help(segvane)
 
 set(program ${PREFIX}/bin/segvane)
 set(entry ${PREFIX}/share/applications/segvane.desktop)

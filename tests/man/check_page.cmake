@@ -1,0 +1,30 @@
+# Checks a manual page against its program: `man --warnings` reads it without a word on standard
+# error, and every long option that `PROGRAM --help` prints is in the page.
+#   cmake -DMAN=<man> -DPROGRAM=<program> -DPAGE=<page.1> -P check_page.cmake
+cmake_minimum_required(VERSION 3.25)
+if(NOT MAN)
+  message(FATAL_ERROR "man is not installed (tools/install-deps.sh installs man-db)")
+endif()
+execute_process(COMMAND ${MAN} --warnings -l -Tutf8 ${PAGE}
+                RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE warnings)
+if(NOT result EQUAL 0 OR NOT warnings STREQUAL "")
+  message(FATAL_ERROR "man --warnings -l ${PAGE} gave ${result}:\n${warnings}")
+endif()
+
+execute_process(COMMAND ${PROGRAM} --help RESULT_VARIABLE result OUTPUT_VARIABLE help)
+string(REGEX MATCHALL "--[a-z][a-z0-9-]*" options "${help}")
+if(NOT result EQUAL 0 OR NOT options)
+  message(FATAL_ERROR "${PROGRAM} --help gave ${result} and no options:\n${help}")
+endif()
+list(REMOVE_DUPLICATES options)
+file(READ ${PAGE} page)
+string(REPLACE "\\-" "-" page "${page}")
+set(missing "")
+foreach(option IN LISTS options)
+  if(NOT page MATCHES "${option}([^a-z0-9-]|$)")
+    list(APPEND missing ${option})
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "${PAGE} does not name ${missing}, which ${PROGRAM} --help prints")
+endif()
