@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QWidget>
 
 #include "error/error.h"
 #include "segvane_application.h"
@@ -18,8 +19,11 @@ QString TextOf(const std::exception& failure) {
 
 }  // namespace
 
-void ReportFailure(QWidget* parent, const std::exception& failure) {
-    auto* window = qobject_cast<QMainWindow*>(parent != nullptr ? parent->window() : nullptr);
+void ReportFailure(QObject* owner, const std::exception& failure) {
+    while (owner != nullptr && !owner->isWidgetType()) owner = owner->parent();
+    auto* window = owner != nullptr
+                       ? qobject_cast<QMainWindow*>(static_cast<QWidget*>(owner)->window())
+                       : nullptr;
     if (window != nullptr) {
         window->statusBar()->showMessage(TextOf(failure));
     } else {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QObject>
 #include <concepts>
 #include <exception>
 #include <functional>
@@ -9,15 +9,16 @@
 #include <utility>
 
 // Shows why a command failed where the window shows its messages: the status bar of the main
-// window that `parent` belongs to, or a message box for a window without one.
-void ReportFailure(QWidget* parent, const std::exception& failure);
+// window that `owner` (a widget, or an object with one among its parents) belongs to, or a message
+// box for a window without one.
+void ReportFailure(QObject* owner, const std::exception& failure);
 
 // A slot that runs f and reports what it throws instead of letting it unwind into Qt: the command
 // fails, the program goes on. Connect actions, menu items and buttons through it.
 template <class F>
 class ReportedCall {
 public:
-    ReportedCall(QWidget* parent, F f) : parent_(parent), f_(std::move(f)) {}
+    ReportedCall(QObject* owner, F f) : owner_(owner), f_(std::move(f)) {}
 
     template <class... Args>
     requires std::invocable<F&, Args...>
@@ -25,25 +26,25 @@ public:
         try {
             std::invoke(f_, std::forward<Args>(args)...);
         } catch (const std::exception& failure) {  // std::bad_alloc among them
-            ReportFailure(parent_, failure);
+            ReportFailure(owner_, failure);
         }
     }
 
 private:
-    QWidget* parent_;
+    QObject* owner_;
     mutable F f_;
 };
 
 template <class F>
-ReportedCall<std::decay_t<F>> Reported(QWidget* parent, F&& f) {
-    return {parent, std::forward<F>(f)};
+ReportedCall<std::decay_t<F>> Reported(QObject* owner, F&& f) {
+    return {owner, std::forward<F>(f)};
 }
 
 // The same for a member function of object, which reports to itself.
 template <class Object, class Method>
-requires std::derived_from<Object, QWidget> && std::is_member_function_pointer_v<Method>
+requires std::derived_from<Object, QObject> && std::is_member_function_pointer_v<Method>
 auto Reported(Object* object, Method method) {
-    return Reported(static_cast<QWidget*>(object),
+    return Reported(static_cast<QObject*>(object),
                     [object, method](auto&&... args) -> decltype(std::invoke(
                                                          method, object,
                                                          std::forward<decltype(args)>(args)...)) {
