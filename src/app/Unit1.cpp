@@ -291,7 +291,8 @@ void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
     core::Result<core::Loaded> result = core::Loaded{};
     {
         // The editor takes the lines even when reading throws (out of memory): the lines read so
-        // far stay and the exception goes on to the event loop's display.
+        // far stay and the exception goes on to whoever asked for them: the command's report
+        // (Reported), or at start-up the program's exception box.
         core::MessageView view;
         const auto install = qScopeGuard([&] { editor->setView(std::move(view)); });
         result = core::ReadMessageFile(path, view, {}, *files_);
