@@ -150,9 +150,9 @@ void BM_ReadMessageFile(benchmark::State& state) {
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         segvane::core::MessageView view;
-        const segvane::core::FileResult result = segvane::core::ReadMessageFile(path, view);
+        const auto result = segvane::core::ReadMessageFile(path, view);
         const double seconds = SecondsSince(start);
-        if (!result.ok || view.LineCount() != static_cast<std::int64_t>(Segments())) {
+        if (!result.ok() || view.LineCount() != static_cast<std::int64_t>(Segments())) {
             state.SkipWithError("the file did not load");
         }
         state.SetIterationTime(seconds);

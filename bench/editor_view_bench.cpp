@@ -131,7 +131,7 @@ void BM_Load_MessageEditor(benchmark::State& state) {
         editor->viewport()->repaint();
         const double seconds = CpuSeconds() - start;
         rss = ResidentBytes() - before;
-        if (!result.ok ||
+        if (!result.ok() ||
             editor->view().LineCount() != static_cast<std::int64_t>(BatchSegments())) {
             state.SkipWithError("the batch file did not load");
         }

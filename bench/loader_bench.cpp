@@ -198,7 +198,7 @@ void BM_LoaderInMemory(benchmark::State& state, const Input* input) {
     memory.Put("/bench.hl7", input->bytes);
     MessageView view;
     for (auto _ : state) {
-        if (!ReadMessageFile("/bench.hl7", view, {}, memory).ok) state.SkipWithError("read failed");
+        if (!ReadMessageFile("/bench.hl7", view, {}, memory).ok()) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(view.LineCount());
     }
     SetBytes(state, *input);
@@ -262,7 +262,7 @@ void BM_ReadWholeFileAgain(benchmark::State& state, const Input* input) {
 void BM_ReadMessageFile(benchmark::State& state, const Input* input) {
     for (auto _ : state) {
         MessageView view;
-        if (!ReadMessageFile(input->path, view).ok) state.SkipWithError("read failed");
+        if (!ReadMessageFile(input->path, view).ok()) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(view.LineCount());
     }
     SetBytes(state, *input);
@@ -272,9 +272,9 @@ void BM_ReadMessageFile(benchmark::State& state, const Input* input) {
 // first load, which gets the memory, is left out.
 void BM_ReadMessageFileAgain(benchmark::State& state, const Input* input) {
     MessageView view;
-    if (!ReadMessageFile(input->path, view).ok) state.SkipWithError("read failed");
+    if (!ReadMessageFile(input->path, view).ok()) state.SkipWithError("read failed");
     for (auto _ : state) {
-        if (!ReadMessageFile(input->path, view).ok) state.SkipWithError("read failed");
+        if (!ReadMessageFile(input->path, view).ok()) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(view.LineCount());
     }
     SetBytes(state, *input);

@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FaultyFileSystem files(disk);
         files.readSizes = readSizes;
         files.reportedSize = reportedSize;
-        const FileResult result = ReadMessageFile("/m/f.hl7", view, {}, files);
-        Require(result.ok && !result.partial);
+        const auto result = ReadMessageFile("/m/f.hl7", view, {}, files);
+        Require(result.ok() && !result->readError);
         view.Check();
         Require(LinesOf(view) == expected);
     }
@@ -83,17 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         files.reportedSize = reportedSize;
         files.readErrorAfter = failAfter % file.size();
         MessageView cut;
-        const FileResult result = ReadMessageFile("/m/f.hl7", cut, {}, files);
-        Require(result.ok && result.partial);
+        const auto result = ReadMessageFile("/m/f.hl7", cut, {}, files);
+        Require(result.ok() && result->readError);
         cut.Check();
         Require(LinesOf(cut) == SplitMessageFile(file.substr(0, *files.readErrorAfter)));
     }
 
     // Every byte comes back, whatever it is, through the writer and its in-memory twin.
     Require(JoinForSave(view) == file);
-    Require(WriteMessageFile("/m/f.hl7", view, disk).ok);
+    Require(WriteMessageFile("/m/f.hl7", view, disk).ok());
     Require(disk.Contents("/m/f.hl7") == file);
-    Require(WriteMessageFile("/m/new.hl7", view, disk).ok);
+    Require(WriteMessageFile("/m/new.hl7", view, disk).ok());
     Require(disk.Contents("/m/new.hl7") == file);
     return 0;
 }

@@ -56,15 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> calls = setup.CallsOfACleanSave(old, view);
     {
         MemoryFileSystem disk = setup.MakeDisk(old);
-        const FileResult result = WriteMessageFile(kSaveTarget, view, disk);
+        const auto result = WriteMessageFile(kSaveTarget, view, disk);
         const SaveCheck check = setup.CheckOn(disk, old, bytes);
-        if (result.ok) {
+        if (result.ok()) {
             Require(check.AfterSuccess().empty());
             disk.Crash();
             Require(check.AfterSuccess().empty());
         } else {
             // Refused at once: a read-only file, or one the user may not write.
-            Require(!result.error.empty() && result.backupPath.empty());
+            Require(!Reason(result.error()).empty() && result.error().backupPath.empty());
             Require(check.AfterFailure(result, "").empty());
         }
     }
@@ -73,15 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FaultyFileSystem files(disk);
         files.failCall = static_cast<int>(call);
         files.failError = error;
-        const FileResult result = WriteMessageFile(kSaveTarget, view, files);
-        Require(result.ok || !result.error.empty());
+        const auto result = WriteMessageFile(kSaveTarget, view, files);
+        Require(result.ok() || !Reason(result.error()).empty());
         Require(setup.CheckOn(disk, old, bytes).AfterFailure(result, calls[call]).empty());
     }
     for (std::size_t call = 0; call < calls.size(); ++call) {
         MemoryFileSystem disk = setup.MakeDisk(old);
         FaultyFileSystem files(disk);
         files.crashCall = static_cast<int>(call);
-        WriteMessageFile(kSaveTarget, view, files);
+        static_cast<void>(WriteMessageFile(kSaveTarget, view, files));  // it crashes part way
         disk.Crash();
         Require(setup.CheckOn(disk, old, bytes).AfterCrash().empty());
     }

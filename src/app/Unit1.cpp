@@ -22,6 +22,8 @@
 #include "background_load.h"
 #include "compare_dock.h"
 #include "definitions/dictionary.h"
+#include "error/error.h"
+#include "error/result.h"
 #include "find_bar.h"
 #include "form/ascii_codes.h"
 #include "form/caret.h"
@@ -37,6 +39,7 @@
 #include "question_box.h"
 #include "recent_files.h"
 #include "region_focus.h"
+#include "reported.h"
 #include "text/markers.h"
 #include "text/message_view.h"
 #include "text/windows1252.h"
@@ -86,19 +89,18 @@ std::string LocalPath(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
 }
 
-// Why a file operation failed, without the file name that core's message starts with.
-QString ReasonOf(const core::FileResult& result, const std::string& path) {
-    std::string_view error = result.error;
-    const std::string namePart = path + ": ";
-    if (const auto at = error.find(namePart); !path.empty() && at != std::string_view::npos) {
-        error.remove_prefix(at + namePart.size());
-    }
-    return QString::fromLocal8Bit(error.data(), static_cast<qsizetype>(error.size()));
+// The file an error concerns, as the window names it.
+QString FileOf(const core::Error& error) {
+    return QFile::decodeName(QByteArray::fromStdString(error.path));
 }
 
-core::LoadEnd EndOf(const core::FileResult& result, bool existed) {
-    if (result.partial) return core::LoadEnd::Partial;
-    if (result.ok) return core::LoadEnd::Complete;
+// Why it failed: the part of the error's sentence after the file name.
+QString ReasonOf(const core::Error& error) {
+    return QString::fromLocal8Bit(core::Reason(error));
+}
+
+core::LoadEnd EndOf(const core::Result<core::Loaded>& result, bool existed) {
+    if (result.ok()) return result->readError ? core::LoadEnd::Partial : core::LoadEnd::Complete;
     return existed ? core::LoadEnd::Unreadable : core::LoadEnd::Missing;
 }
 
@@ -163,9 +165,9 @@ void TForm1::SetUpEncodingChoice() {
     choice->addAction(ui_->Windows12521);
     choice->addAction(ui_->UTF81);
     connect(ui_->Windows12521, &QAction::triggered, this,
-            [this] { ui_->Memo1->setEncoding(core::TextEncoding::Windows1252); });
+            Reported(this, [this] { ui_->Memo1->setEncoding(core::TextEncoding::Windows1252); }));
     connect(ui_->UTF81, &QAction::triggered, this,
-            [this] { ui_->Memo1->setEncoding(core::TextEncoding::Utf8); });
+            Reported(this, [this] { ui_->Memo1->setEncoding(core::TextEncoding::Utf8); }));
     lblEncoding_ = new QLabel(this);
     lblEncoding_->setObjectName(QStringLiteral("lblEncoding"));
     statusBar()->addPermanentWidget(lblEncoding_);
@@ -185,13 +187,14 @@ void TForm1::ConnectMenus() {
     newText->setObjectName(QStringLiteral("New1"));
     newText->setShortcut(QKeySequence::New);
     ui_->File1->insertAction(ui_->Open1, newText);
-    connect(newText, &QAction::triggered, this, [this] { ShowUntitledText({}); });
-    connect(ui_->Open1, &QAction::triggered, this, &TForm1::Open1Click);
-    connect(ui_->Save1, &QAction::triggered, this, &TForm1::Save1Click);
-    connect(ui_->Saveas1, &QAction::triggered, this, &TForm1::Saveas1Click);
-    connect(ui_->LoadASCIICodes1, &QAction::triggered, this, &TForm1::LoadASCIICodes1Click);
-    connect(ui_->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
-    connect(ui_->About1, &QAction::triggered, this, &TForm1::About1Click);
+    connect(newText, &QAction::triggered, this, Reported(this, [this] { ShowUntitledText({}); }));
+    connect(ui_->Open1, &QAction::triggered, this, Reported(this, &TForm1::Open1Click));
+    connect(ui_->Save1, &QAction::triggered, this, Reported(this, &TForm1::Save1Click));
+    connect(ui_->Saveas1, &QAction::triggered, this, Reported(this, &TForm1::Saveas1Click));
+    connect(ui_->LoadASCIICodes1, &QAction::triggered, this,
+            Reported(this, &TForm1::LoadASCIICodes1Click));
+    connect(ui_->Exit1, &QAction::triggered, this, Reported(this, &TForm1::Exit1Click));
+    connect(ui_->About1, &QAction::triggered, this, Reported(this, &TForm1::About1Click));
 
     MessageEditor* editor = ui_->Memo1;
     struct EditItem {
@@ -209,7 +212,7 @@ void TForm1::ConnectMenus() {
         {ui_->SelectAll1, EditorAction::SelectAll, [editor] { editor->selectAll(); }},
     };
     for (const EditItem& item : editItems)
-        connect(item.action, &QAction::triggered, editor, item.run);
+        connect(item.action, &QAction::triggered, editor, Reported(this, item.run));
     // The open menu shows which commands apply; closed, every item stays enabled so that its
     // keys reach the editor (a command that does not apply does nothing).
     connect(ui_->Edit1, &QMenu::aboutToShow, this, [editor, editItems] {
@@ -220,9 +223,10 @@ void TForm1::ConnectMenus() {
         for (const EditItem& item : editItems) item.action->setEnabled(true);
     });
 
-    connect(ui_->ZoomIn1, &QAction::triggered, editor, &MessageEditor::zoomIn);
-    connect(ui_->ZoomOut1, &QAction::triggered, editor, &MessageEditor::zoomOut);
-    connect(ui_->NormalSize1, &QAction::triggered, editor, &MessageEditor::resetZoom);
+    connect(ui_->ZoomIn1, &QAction::triggered, editor, Reported(editor, &MessageEditor::zoomIn));
+    connect(ui_->ZoomOut1, &QAction::triggered, editor, Reported(editor, &MessageEditor::zoomOut));
+    connect(ui_->NormalSize1, &QAction::triggered, editor,
+            Reported(editor, &MessageEditor::resetZoom));
 }
 
 void TForm1::SetClickClock(ClickClock clock) {
@@ -291,10 +295,11 @@ void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
         }
     }
     SetCaption(fileName);
-    core::FileResult result;
+    core::Result<core::Loaded> result = core::Loaded{};
     {
         // The editor takes the lines even when reading throws (out of memory): the lines read so
-        // far stay and the exception goes on to the event loop's display.
+        // far stay and the exception goes on to whoever asked for them: the command's report
+        // (Reported), or at start-up the program's exception box.
         core::MessageView view;
         const auto install = qScopeGuard([&] { editor->setView(std::move(view)); });
         result = core::ReadMessageFile(path, view, {}, *files_);
@@ -318,7 +323,7 @@ void TForm1::FinishBackgroundLoad(const QString& fileName, bool existed, Message
     BackgroundLoad* load = load_.release();
     load->deleteLater();
     SetLoading(false);
-    if (load->Result().cancelled) {
+    if (!load->Result().ok() && load->Result().error().code == core::ErrorCode::Cancelled) {
         statusBar()->showMessage(tr("Opening %1 cancelled.").arg(fileName), kConfirmationMs);
         return;
     }
@@ -334,21 +339,22 @@ void TForm1::SetLoading(bool loading) {
     if (!loading) progress_->Stop();
 }
 
-void TForm1::ShowLoadResult(const QString& fileName, const core::FileResult& result, bool existed) {
+void TForm1::ShowLoadResult(const QString& fileName, const core::Result<core::Loaded>& result,
+                            bool existed) {
     saveTarget_.Loaded(fileName.toStdString(), EndOf(result, existed));
-    const QString reason = ReasonOf(result, LocalPath(fileName));
-    if (!result.ok) {
-        statusBar()->showMessage(fileName.isEmpty()
-                                     ? tr("Could not open: %1").arg(reason)
-                                     : tr("Could not open %1: %2").arg(fileName, reason));
-    } else if (result.partial) {
+    if (!result.ok()) {
+        const core::Error& error = result.error();
+        statusBar()->showMessage(
+            error.path.empty() ? tr("Could not open: %1").arg(ReasonOf(error))
+                               : tr("Could not open %1: %2").arg(FileOf(error), ReasonOf(error)));
+    } else if (const std::optional<core::Error>& error = result->readError) {
         statusBar()->showMessage(
             tr("Could not read all of %1: %2. Showing the lines read before the error.")
-                .arg(fileName, reason));
+                .arg(FileOf(*error), ReasonOf(*error)));
     } else {
         statusBar()->clearMessage();
     }
-    if (result.ok && !fileName.isEmpty()) recent_->Add(QFileInfo(fileName).absoluteFilePath());
+    if (result.ok() && !fileName.isEmpty()) recent_->Add(QFileInfo(fileName).absoluteFilePath());
 }
 
 bool TForm1::SaveOrDiscardEdits() {
@@ -417,22 +423,24 @@ bool TForm1::SaveToTarget() {
 
 bool TForm1::WriteTo(const QString& fileName) {
     const std::string path = LocalPath(fileName);
-    const core::FileResult result = core::WriteMessageFile(path, ui_->Memo1->view(), *files_);
-    if (!result.ok) {
+    const core::Result<core::Saved> result =
+        core::WriteMessageFile(path, ui_->Memo1->view(), *files_);
+    if (!result.ok()) {
         // After a failure part way through writing into the file itself, the reason names the
         // copy of its old contents.
+        const core::Error& error = result.error();
         statusBar()->showMessage(
-            result.backupPath.empty()
+            error.backupPath.empty()
                 ? tr("Could not save %1: %2. The file was left as it was.")
-                      .arg(fileName, ReasonOf(result, path))
-                : tr("Could not save %1: %2.").arg(fileName, ReasonOf(result, path)));
+                      .arg(FileOf(error), ReasonOf(error))
+                : tr("Could not save %1: %2.").arg(FileOf(error), ReasonOf(error)));
         return false;
     }
     saveTarget_.Saved(fileName.toStdString());
     ui_->Memo1->markSaved();
     // Saved, but a system crash in the next moments might still bring the old file back.
-    if (result.partial) {
-        statusBar()->showMessage(QString::fromLocal8Bit(result.error));
+    if (result->folderNotSynced) {
+        statusBar()->showMessage(QString::fromLocal8Bit(core::Describe(*result->folderNotSynced)));
     } else {
         statusBar()->showMessage(tr("Saved %1").arg(fileName), kConfirmationMs);
     }

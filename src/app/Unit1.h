@@ -19,7 +19,9 @@ class QLabel;
 
 namespace segvane::core {
 class FileSystem;
-struct FileResult;
+struct Loaded;
+template <class T>
+class Result;
 }  // namespace segvane::core
 namespace segvane::editor {
 class MessageEditor;
@@ -101,8 +103,8 @@ private:
                               segvane::editor::MessageEditor* editor);
     // While a file loads in the background: the editor read-only, nothing else to load.
     void SetLoading(bool loading);
-    void ShowLoadResult(const QString& fileName, const segvane::core::FileResult& result,
-                        bool existed);
+    void ShowLoadResult(const QString& fileName,
+                        const segvane::core::Result<segvane::core::Loaded>& result, bool existed);
     void SetCaption(const std::optional<QString>& fileName);
     // Asks what to do with unsaved edits before they would be replaced or closed: true when the
     // text may go (saved, discarded, or not changed at all).

@@ -23,7 +23,8 @@ void BackgroundLoad::Read(const std::string& path, core::FileSystem& files) {
         result_ = core::ReadMessageFile(path, view_, control, files);
     } catch (const std::bad_alloc&) {
         // The lines read so far stay, as after a read error.
-        result_ = {true, true, "Not enough memory"};
+        result_ = core::Loaded{
+            core::Error{core::ErrorCode::OutOfMemory, core::Operation::Read, path, {}, 0}};
     }
     QMetaObject::invokeMethod(
         this,

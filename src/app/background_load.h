@@ -27,7 +27,7 @@ public:
     std::uint64_t Total() const { return total_; }
 
     // After finished():
-    const segvane::core::FileResult& Result() const { return result_; }
+    const segvane::core::Result<segvane::core::Loaded>& Result() const { return result_; }
     segvane::core::MessageView TakeView() { return std::move(view_); }
 
 signals:
@@ -41,6 +41,6 @@ private:
     std::atomic<std::uint64_t> total_ = 0;
     // Written by the reading thread only, and read after it has ended.
     segvane::core::MessageView view_;
-    segvane::core::FileResult result_;
+    segvane::core::Result<segvane::core::Loaded> result_ = segvane::core::Loaded{};
     std::thread thread_;
 };

@@ -27,6 +27,7 @@
 #include "io/encoding_detector.h"
 #include "io/message_file.h"
 #include "range_highlights.h"
+#include "reported.h"
 #include "views/view_messages.h"
 
 namespace core = segvane::core;
@@ -195,11 +196,11 @@ CompareDock::CompareDock(QMainWindow* window, MessageEditor* editor)
         raise();
         target_->setFocus();
     });
-    connect(next, &QAction::triggered, this, [this] { Step(1); });
-    connect(previous, &QAction::triggered, this, [this] { Step(-1); });
-    connect(compare, &QPushButton::clicked, this, &CompareDock::Compare);
+    connect(next, &QAction::triggered, this, Reported(this, [this] { Step(1); }));
+    connect(previous, &QAction::triggered, this, Reported(this, [this] { Step(-1); }));
+    connect(compare, &QPushButton::clicked, this, Reported(this, &CompareDock::Compare));
     for (QLineEdit* field : {target_, key_, ignore_}) {
-        connect(field, &QLineEdit::returnPressed, this, &CompareDock::Compare);
+        connect(field, &QLineEdit::returnPressed, this, Reported(this, &CompareDock::Compare));
     }
     connect(table_, &QTableWidget::currentCellChanged, this, [this](int row) { ShowRow(row); });
     connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this,

@@ -13,13 +13,14 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "text/text_encoding.h"
 #include "editor/message_editor.h"
 #include "find/pattern.h"
 #include "find/replace_all.h"
 #include "find/search.h"
 #include "grouped_number.h"
 #include "match_highlights.h"
+#include "reported.h"
+#include "text/text_encoding.h"
 
 namespace core = segvane::core;
 namespace find = segvane::find;
@@ -92,7 +93,7 @@ FindBar::FindBar(QMainWindow* window, MessageEditor* editor, QMenu* menu)
         auto* action = new QAction(text, menu);
         action->setShortcut(key);
         menu->insertAction(first, action);
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, Reported(this, handler));
     };
     add(tr("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F), &FindBar::ShowFind);
     add(tr("&Replace..."), QKeySequence(Qt::CTRL | Qt::Key_H), &FindBar::ShowReplace);
@@ -102,12 +103,12 @@ FindBar::FindBar(QMainWindow* window, MessageEditor* editor, QMenu* menu)
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), bar_);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &FindBar::Close);
-    connect(text_, &QLineEdit::returnPressed, this, &FindBar::FindNext);
-    connect(inField_, &QLineEdit::returnPressed, this, &FindBar::FindNext);
-    connect(replacement_, &QLineEdit::returnPressed, this, &FindBar::Replace);
-    connect(replaceOne, &QPushButton::clicked, this, &FindBar::Replace);
-    connect(replaceAll, &QPushButton::clicked, this, &FindBar::ReplaceAllMatches);
+    connect(escape, &QShortcut::activated, this, Reported(this, &FindBar::Close));
+    connect(text_, &QLineEdit::returnPressed, this, Reported(this, &FindBar::FindNext));
+    connect(inField_, &QLineEdit::returnPressed, this, Reported(this, &FindBar::FindNext));
+    connect(replacement_, &QLineEdit::returnPressed, this, Reported(this, &FindBar::Replace));
+    connect(replaceOne, &QPushButton::clicked, this, Reported(this, &FindBar::Replace));
+    connect(replaceAll, &QPushButton::clicked, this, Reported(this, &FindBar::ReplaceAllMatches));
     connect(text_, &QLineEdit::textChanged, this, &FindBar::OptionsChanged);
     connect(inField_, &QLineEdit::textChanged, this, &FindBar::OptionsChanged);
     connect(matchCase_, &QCheckBox::toggled, this, &FindBar::OptionsChanged);

@@ -9,10 +9,11 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "hl7/hl7_path.h"
 #include "editor/message_editor.h"
 #include "find/elements.h"
 #include "grouped_number.h"
+#include "hl7/hl7_path.h"
+#include "reported.h"
 
 namespace core = segvane::core;
 using segvane::app::GroupedNumber;
@@ -48,7 +49,7 @@ MessageNavigation::MessageNavigation(QMainWindow* window, MessageEditor* editor,
     const auto add = [&](const QString& text, const QKeySequence& key, auto handler) {
         QAction* action = menu->addAction(text);
         action->setShortcut(key);
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, Reported(this, handler));
     };
     add(tr("&Go to..."), QKeySequence(Qt::CTRL | Qt::Key_G), qOverload<>(&MessageNavigation::GoTo));
     add(tr("&Next message"), QKeySequence(Qt::ALT | Qt::Key_Down), &MessageNavigation::NextMessage);

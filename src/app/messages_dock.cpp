@@ -17,6 +17,7 @@
 #include "editor/message_editor.h"
 #include "grouped_number.h"
 #include "messages_model.h"
+#include "reported.h"
 
 using segvane::app::GroupedNumber;
 using segvane::app::MakeCompact;
@@ -93,11 +94,11 @@ MessagesDock::MessagesDock(QMainWindow* window, MessageEditor* editor)
 
     work_->setInterval(0);
     connect(work_, &QTimer::timeout, this, &MessagesDock::BuildSome);
-    connect(stop_, &QPushButton::clicked, this, &MessagesDock::Stop);
-    connect(export_, &QPushButton::clicked, this, &MessagesDock::Export);
-    connect(filter_, &QLineEdit::returnPressed, this, &MessagesDock::Restart);
-    connect(table_, &QAbstractItemView::activated, this, &MessagesDock::ShowRow);
-    connect(table_, &QAbstractItemView::clicked, this, &MessagesDock::ShowRow);
+    connect(stop_, &QPushButton::clicked, this, Reported(this, &MessagesDock::Stop));
+    connect(export_, &QPushButton::clicked, this, Reported(this, &MessagesDock::Export));
+    connect(filter_, &QLineEdit::returnPressed, this, Reported(this, &MessagesDock::Restart));
+    connect(table_, &QAbstractItemView::activated, this, Reported(this, &MessagesDock::ShowRow));
+    connect(table_, &QAbstractItemView::clicked, this, Reported(this, &MessagesDock::ShowRow));
     connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
         if (visible && stale_) Restart();
     });

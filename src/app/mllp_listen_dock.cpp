@@ -17,6 +17,7 @@
 #include "io/message_appender.h"
 #include "mllp/mllp_ack.h"
 #include "mllp_listener.h"
+#include "reported.h"
 
 using segvane::app::GroupedNumber;
 using segvane::app::MakeCompact;
@@ -87,10 +88,10 @@ MllpListenDock::MllpListenDock(OpenMessage open, QWidget* parent)
     layout->addLayout(actions);
     setWidget(body);
 
-    connect(startStop_, &QPushButton::clicked, this, &MllpListenDock::startOrStop);
-    connect(openButton_, &QPushButton::clicked, this, &MllpListenDock::openCurrent);
-    connect(table_, &QTableView::doubleClicked, this, &MllpListenDock::openCurrent);
-    connect(save_, &QPushButton::clicked, this, &MllpListenDock::saveAll);
+    connect(startStop_, &QPushButton::clicked, this, Reported(this, &MllpListenDock::startOrStop));
+    connect(openButton_, &QPushButton::clicked, this, Reported(this, &MllpListenDock::openCurrent));
+    connect(table_, &QTableView::doubleClicked, this, Reported(this, &MllpListenDock::openCurrent));
+    connect(save_, &QPushButton::clicked, this, Reported(this, &MllpListenDock::saveAll));
 }
 
 // The listener's handler refers to the list: it goes first.

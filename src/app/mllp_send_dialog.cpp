@@ -18,6 +18,7 @@
 #include "mllp/mllp_ack.h"
 #include "mllp/mllp_endpoint.h"
 #include "mllp_sender.h"
+#include "reported.h"
 
 using segvane::core::SendScope;
 
@@ -91,11 +92,12 @@ MllpSendDialog::MllpSendDialog(Messages messages, OpenMessage open, QWidget* par
     layout->addWidget(buttons);
 
     connect(tls_, &QCheckBox::toggled, fingerprint_, &QLineEdit::setEnabled);
-    connect(send_, &QPushButton::clicked, this, &MllpSendDialog::send);
-    connect(stop_, &QPushButton::clicked, this, &MllpSendDialog::stop);
-    connect(openAnswer_, &QPushButton::clicked, this, &MllpSendDialog::openCurrentAnswer);
+    connect(send_, &QPushButton::clicked, this, Reported(this, &MllpSendDialog::send));
+    connect(stop_, &QPushButton::clicked, this, Reported(this, &MllpSendDialog::stop));
+    connect(openAnswer_, &QPushButton::clicked, this,
+            Reported(this, &MllpSendDialog::openCurrentAnswer));
     connect(answersTable_, &QTableWidget::cellDoubleClicked, this,
-            &MllpSendDialog::openCurrentAnswer);
+            Reported(this, &MllpSendDialog::openCurrentAnswer));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 

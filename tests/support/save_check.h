@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "io/message_file_io.h"
-#include "text/message_view.h"
 #include "faulty_file_system.h"
+#include "file_result_text.h"
+#include "io/message_file_io.h"
 #include "memory_file_system.h"
+#include "text/message_view.h"
 
 namespace segvane::core {
 
@@ -42,21 +43,21 @@ struct SaveCheck {
     }
 
     // After a save in which the call named failedCall failed and that ended with result.
-    std::string AfterFailure(const FileResult& result, std::string_view failedCall) const {
+    std::string AfterFailure(const Result<Saved>& result, std::string_view failedCall) const {
         if (disk.OpenHandles() != 0) return "left a file open";
-        if (result.ok) {
+        if (result.ok()) {
             // A failed call after the bytes were in place, or one the save could go round.
             if (std::string wrong = NamesHold(saved); !wrong.empty()) return wrong;
             if (failedCall != "Remove" && !NewFiles().empty()) return "left " + NewFiles().front();
             return "";
         }
-        if (result.backupPath.empty()) {
+        if (BackupOf(result).empty()) {
             if (std::string wrong = NamesHold(old); !wrong.empty()) return wrong;
             return NewFiles().empty() ? "" : "left " + NewFiles().front();
         }
-        if (disk.Contents(result.backupPath) != old) return "the copy does not hold the old bytes";
-        if (result.error.find(result.backupPath) == std::string::npos) return "copy not named";
-        if (NewFiles() != std::vector<std::string>{result.backupPath}) return "left other files";
+        if (disk.Contents(BackupOf(result)) != old) return "the copy does not hold the old bytes";
+        if (TextOf(result).find(BackupOf(result)) == std::string::npos) return "copy not named";
+        if (NewFiles() != std::vector<std::string>{BackupOf(result)}) return "left other files";
         return "";
     }
 
@@ -122,7 +123,7 @@ struct SaveSetup {
             calls.emplace_back(call);
             return 0;
         };
-        WriteMessageFile(kSaveTarget, view, files);
+        static_cast<void>(WriteMessageFile(kSaveTarget, view, files));  // only its calls count
         return calls;
     }
 };

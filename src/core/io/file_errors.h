@@ -1,38 +1,29 @@
 #pragma once
 
+#include <cerrno>
+#include <optional>
 #include <string>
-#include <system_error>
 
+#include "error/error.h"
 #include "io/file_system.h"
-#include "io/message_file_io.h"
 
 namespace segvane::core {
 
-// The system's text for an errno value.
-inline std::string Reason(int error) {
-    return error != 0 ? std::generic_category().message(error) : "Unknown error";
-}
-
-// "<what> <path>: <reason>", the form every failure of loading and saving takes.
-inline FileResult Failure(const std::string& what, const std::string& path,
-                          const std::string& reason) {
-    return {false, false, what + " " + path + ": " + reason};
-}
-
-// Why a path cannot be read or written as a message file, or empty when it can (or is missing,
-// for a save that creates it).
-inline std::string NotARegularFile(const FileStatus& status) {
+// Why a path cannot be read or written as a message file for operation, or nothing when it can
+// (or is missing, for a save that creates it).
+inline std::optional<Error> NotARegularFile(const FileStatus& status, Operation operation,
+                                            const std::string& path) {
     switch (status.kind) {
         case FileStatus::Kind::Regular:
-            return {};
+            return std::nullopt;
         case FileStatus::Kind::Missing:
-            return Reason(ENOENT);
+            return SystemError(ENOENT, operation, path);
         case FileStatus::Kind::Folder:
-            return Reason(EISDIR);
+            return SystemError(EISDIR, operation, path);
         case FileStatus::Kind::Other:
             break;
     }
-    return "Not a regular file";
+    return Error{ErrorCode::NotRegularFile, operation, path, {}, 0};
 }
 
 // Closes a handle that is only read, when the work with it ends, also by an exception: nothing

@@ -1,25 +1,23 @@
 #include "io/message_file_io.h"
 
-#include "text/message_view.h"
 #include "file_errors.h"
 #include "message_stream.h"
+#include "text/message_view.h"
 
 namespace segvane::core {
 
-FileResult ReadMessageFile(const std::string& path, MessageView& view, const LoadControl& control,
-                           FileSystem& files) {
+Result<Loaded> ReadMessageFile(const std::string& path, MessageView& view,
+                               const LoadControl& control, FileSystem& files) {
     view.Clear();
-    if (path.empty()) return {false, false, "No file name given"};
+    if (path.empty()) return Error{ErrorCode::NoFileName, Operation::Open, path, {}, 0};
     FileStatus status;
     if (const int error = files.Status(path, status)) {
-        return Failure("Cannot open", path, Reason(error));
+        return SystemError(error, Operation::Open, path);
     }
-    if (std::string why = NotARegularFile(status); !why.empty()) {
-        return Failure("Cannot open", path, why);
-    }
+    if (std::optional<Error> why = NotARegularFile(status, Operation::Open, path)) return *why;
     FileSystem::Handle opened = -1;
     if (const int error = files.OpenForReading(path, opened)) {
-        return Failure("Cannot open", path, Reason(error));
+        return SystemError(error, Operation::Open, path);
     }
     const ReadHandle file(files, opened);
     const LoadOutcome outcome = LoadMessage(
@@ -27,11 +25,11 @@ FileResult ReadMessageFile(const std::string& path, MessageView& view, const Loa
             return files.Read(file.get(), into, size, read);
         },
         status.size, view, control);
-    if (outcome.cancelled) return {false, false, "Loading of " + path + " cancelled", true};
+    if (outcome.cancelled) return Error{ErrorCode::Cancelled, Operation::Load, path, {}, 0};
     if (outcome.readError != 0) {
-        return {true, true, "Read error in " + path + ": " + Reason(outcome.readError)};
+        return Loaded{SystemError(outcome.readError, Operation::Read, path)};
     }
-    return {true, false, {}};
+    return Loaded{};
 }
 
 }  // namespace segvane::core

@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "io/message_file_io.h"
 #include "file_errors.h"
+#include "io/message_file_io.h"
 #include "message_stream.h"
 
 namespace segvane::core {
@@ -80,18 +80,21 @@ public:
     Save(FileSystem& files, const std::string& path, const MessageView& view)
         : files_(files), path_(path), view_(view) {}
 
-    FileResult Run() {
-        if (path_.empty()) return {false, false, "No file name given"};
-        if (const int error = files_.ResolveLinks(path_, target_)) return Fail(Reason(error));
-        if (const int error = files_.Status(target_, status_)) return Fail(Reason(error));
+    Result<Saved> Run() {
+        if (path_.empty()) return Error{ErrorCode::NoFileName, Operation::Save, path_, {}, 0};
+        if (const int error = files_.ResolveLinks(path_, target_)) return Fail(error);
+        if (const int error = files_.Status(target_, status_)) return Fail(error);
         if (status_.kind == FileStatus::Kind::Missing) return Replace();
-        if (std::string why = NotARegularFile(status_); !why.empty()) return Fail(why);
+        if (std::optional<Error> why = NotARegularFile(status_, Operation::Save, path_)) {
+            return *why;
+        }
         // Replacing the file by a new one would get round its being read-only. A file that grants
         // nobody write permission is left alone even where the system would let this user write
         // it (root); otherwise ask the system, without changing the file.
-        if ((status_.permissions & kAnyWrite) == 0) return Fail("Read-only file");
+        if ((status_.permissions & kAnyWrite) == 0)
+            return Error{ErrorCode::ReadOnly, Operation::Save, path_, {}, 0};
         Handle probe = -1;
-        if (const int error = files_.OpenForWriting(target_, probe)) return Fail(Reason(error));
+        if (const int error = files_.OpenForWriting(target_, probe)) return Fail(error);
         files_.Close(probe);
         // A new file would take only one of the file's names.
         if (status_.links > 1) return InPlace(FolderOf(target_));
@@ -99,10 +102,10 @@ public:
     }
 
 private:
-    FileResult Fail(const std::string& why) const { return Failure("Cannot save", path_, why); }
+    Error Fail(int error) const { return SystemError(error, Operation::Save, path_); }
 
     // The new bytes in a new file beside the target, which then takes the target's name.
-    FileResult Replace() {
+    Result<Saved> Replace() {
         const bool exists = status_.kind != FileStatus::Kind::Missing;
         Handle handle = -1;
         std::string created;
@@ -111,7 +114,7 @@ private:
                              exists ? kPrivatePermissions : kNewFilePermissions, created, handle)) {
             // A file the user may write in a folder the user may not write to.
             if (exists && (error == EACCES || error == EPERM)) return InPlace(CacheFolder(), true);
-            return Fail(Reason(error));
+            return Fail(error);
         }
         WrittenFile temporary(files_, created, handle);
         if (exists) {
@@ -121,54 +124,53 @@ private:
                 return InPlace(FolderOf(target_));
             }
             if (const int error = files_.SetPermissions(handle, status_.permissions)) {
-                return Fail(Reason(error));
+                return Fail(error);
             }
         }
         std::uint64_t written = 0;
-        if (const int error = WriteView(handle, written)) return Fail(Reason(error));
-        if (const int error = files_.Sync(handle)) return Fail(Reason(error));
-        if (const int error = temporary.Close()) return Fail(Reason(error));
-        if (const int error = files_.Rename(temporary.path(), target_)) return Fail(Reason(error));
+        if (const int error = WriteView(handle, written)) return Fail(error);
+        if (const int error = files_.Sync(handle)) return Fail(error);
+        if (const int error = temporary.Close()) return Fail(error);
+        if (const int error = files_.Rename(temporary.path(), target_)) return Fail(error);
         temporary.Keep();
         // Until the folder is synced, a crash may still bring back the old file, whole.
         if (const int error = files_.SyncFolder(FolderOf(target_))) {
-            return {true, true,
-                    "Saved " + path_ + ", but its folder could not be synced: " + Reason(error)};
+            return Saved{SystemError(error, Operation::SyncFolder, path_)};
         }
-        return {true, false, {}};
+        return Saved{};
     }
 
     // The new bytes written into the target itself, after a synced copy of its old bytes in
     // backupFolder (created first when it is the cache folder).
-    FileResult InPlace(const std::string& backupFolder, bool createFolder = false) {
+    Result<Saved> InPlace(const std::string& backupFolder, bool createFolder = false) {
         if (backupFolder.empty()) {
-            return Fail("No cache folder for a copy of the old file (HOME is not set)");
+            return Error{ErrorCode::NoBackupFolder, Operation::Save, path_, {}, 0};
         }
         if (createFolder) {
-            if (const int error = MakeFolders(backupFolder)) return Fail(Reason(error));
+            if (const int error = MakeFolders(backupFolder)) return Fail(error);
         }
         Handle handle = -1;
         std::string created;
         if (const int error = CreateUnique(backupFolder, NameOf(target_) + ".segvane-backup-", "",
                                            kPrivatePermissions, created, handle)) {
-            return Fail(Reason(error));
+            return Fail(error);
         }
         WrittenFile backup(files_, created, handle);
-        if (const int error = CopyTargetTo(handle)) return Fail(Reason(error));
-        if (const int error = files_.Sync(handle)) return Fail(Reason(error));
-        if (const int error = backup.Close()) return Fail(Reason(error));
-        if (const int error = files_.SyncFolder(backupFolder)) return Fail(Reason(error));
+        if (const int error = CopyTargetTo(handle)) return Fail(error);
+        if (const int error = files_.Sync(handle)) return Fail(error);
+        if (const int error = backup.Close()) return Fail(error);
+        if (const int error = files_.SyncFolder(backupFolder)) return Fail(error);
 
         Handle opened = -1;
-        if (const int error = files_.OpenForWriting(target_, opened)) return Fail(Reason(error));
+        if (const int error = files_.OpenForWriting(target_, opened)) return Fail(error);
         WrittenFile target(files_, target_, opened);
         target.Keep();
         // From here on the file changes; its old bytes live on in the copy.
         backup.Keep();
         const auto failKeepingCopy = [&](int error) {
-            FileResult result = Fail(Reason(error) + ". Its old contents are kept in " + created);
-            result.backupPath = created;
-            return result;
+            Error failure = Fail(error);
+            failure.backupPath = created;
+            return failure;
         };
         std::uint64_t written = 0;
         int error = WriteView(opened, written);
@@ -179,7 +181,7 @@ private:
         // The save is done: a copy that cannot be removed only takes room. Synced, its removal
         // holds through a crash too.
         if (files_.Remove(created) == 0) files_.SyncFolder(backupFolder);
-        return {true, false, {}};
+        return Saved{};
     }
 
     // Creates a new file named prefix, a random tag, suffix in folder, never taking an existing
@@ -248,7 +250,8 @@ private:
 
 }  // namespace
 
-FileResult WriteMessageFile(const std::string& path, const MessageView& view, FileSystem& files) {
+Result<Saved> WriteMessageFile(const std::string& path, const MessageView& view,
+                               FileSystem& files) {
     return Save(files, path, view).Run();
 }
 

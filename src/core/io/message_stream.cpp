@@ -11,8 +11,8 @@
 
 #include "io/encoding_detector.h"
 #include "io/line_cutter.h"
-#include "text/message_view.h"
 #include "read_ahead.h"
+#include "text/message_view.h"
 
 namespace segvane::core {
 namespace {

@@ -14,10 +14,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "io/message_file.h"
-#include "text/message_view.h"
 #include "faulty_file_system.h"
+#include "file_result_text.h"
+#include "io/message_file.h"
 #include "scoped_environment.h"
+#include "text/message_view.h"
 
 namespace segvane::core {
 namespace {
@@ -70,10 +71,10 @@ TEST_F(MessageFileIoTest, ReadGivesTheSplitLines) {
     bytes += std::string("tail\0end", 8);
     const std::string path = Make("big.hl7", bytes);
     MessageView view;
-    const FileResult result = ReadMessageFile(path, view);
-    EXPECT_TRUE(result.ok);
-    EXPECT_FALSE(result.partial);
-    EXPECT_EQ(result.error, "");
+    const auto result = ReadMessageFile(path, view);
+    ASSERT_TRUE(result.ok());
+    EXPECT_FALSE(result->readError);
+    EXPECT_EQ(TextOf(result), "");
     const std::vector<std::string> expected = SplitMessageFile(bytes);
     ASSERT_EQ(view.LineCount(), static_cast<Offset>(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -95,13 +96,13 @@ TEST_F(MessageFileIoTest, AUtf8FileIsShownAsUtf8AndSavedUnchanged) {
     for (const std::string& bytes : {message, "\xEF\xBB\xBF" + message}) {
         const std::string path = Make("utf8.hl7", bytes);
         MessageView view;
-        ASSERT_TRUE(ReadMessageFile(path, view).ok);
+        ASSERT_TRUE(ReadMessageFile(path, view).ok());
         EXPECT_EQ(view.Encoding(), TextEncoding::Utf8);
         ASSERT_EQ(view.LineCount(), 4);
         EXPECT_EQ(view.Line(1),
                   "PID|1||42||Zo\xC3\xAB^Schr\xC3\xB6"
                   "der||19700101|F\r");
-        ASSERT_TRUE(WriteMessageFile(path, view).ok);
+        ASSERT_TRUE(WriteMessageFile(path, view).ok());
         EXPECT_EQ(Contents(path), bytes);
     }
     // The same name in Windows-1252 bytes.
@@ -110,11 +111,11 @@ TEST_F(MessageFileIoTest, AUtf8FileIsShownAsUtf8AndSavedUnchanged) {
                                      "PID|1||42||Zo\xEB^Schr\xF6"
                                      "der\r"),
                                 view)
-                    .ok);
+                    .ok());
     EXPECT_EQ(view.Encoding(), TextEncoding::Windows1252);
     // A view that showed UTF-8 shows the next file in that file's encoding.
-    ASSERT_TRUE(ReadMessageFile(Make("utf8.hl7", message), view).ok);
-    ASSERT_TRUE(ReadMessageFile(Make("ascii.hl7", "PID|1\r"), view).ok);
+    ASSERT_TRUE(ReadMessageFile(Make("utf8.hl7", message), view).ok());
+    ASSERT_TRUE(ReadMessageFile(Make("ascii.hl7", "PID|1\r"), view).ok());
     EXPECT_EQ(view.Encoding(), TextEncoding::Windows1252);
 }
 
@@ -129,10 +130,12 @@ TEST_F(MessageFileIoTest, AReadErrorKeepsTheLinesReadBeforeIt) {
         FaultyFileSystem files(SystemFileSystem());
         files.readErrorAfter = cut;
         MessageView view;
-        const FileResult result = ReadMessageFile(path, view, {}, files);
-        EXPECT_TRUE(result.ok);
-        EXPECT_TRUE(result.partial);
-        EXPECT_EQ(result.error, "Read error in " + path + ": Input/output error");
+        const auto result = ReadMessageFile(path, view, {}, files);
+        ASSERT_TRUE(result.ok());
+        ASSERT_TRUE(result->readError);
+        EXPECT_EQ(result->readError->code, ErrorCode::ReadFailed);
+        EXPECT_EQ(result->readError->path, path);
+        EXPECT_EQ(TextOf(result), "Read error in " + path + ": Input/output error");
         const std::vector<std::string> expected = SplitMessageFile(bytes.substr(0, cut));
         ASSERT_EQ(view.LineCount(), static_cast<Offset>(expected.size()));
         for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -142,9 +145,9 @@ TEST_F(MessageFileIoTest, AReadErrorKeepsTheLinesReadBeforeIt) {
     FaultyFileSystem files(SystemFileSystem());
     files.readErrorAfter = bytes.size();
     MessageView view;
-    const FileResult whole = ReadMessageFile(path, view, {}, files);
-    EXPECT_TRUE(whole.ok);
-    EXPECT_FALSE(whole.partial);
+    const auto whole = ReadMessageFile(path, view, {}, files);
+    ASSERT_TRUE(whole.ok());
+    EXPECT_FALSE(whole->readError);
     EXPECT_EQ(view.LineCount(), static_cast<Offset>(SplitMessageFile(bytes).size()));
 }
 
@@ -173,9 +176,9 @@ TEST_F(MessageFileIoTest, AFileOfAnotherSizeThanReportedLoadsWhole) {
         files.readSizes = c.readSizes;
         files.readErrorAfter = c.readErrorAfter;
         MessageView view;
-        const FileResult result = ReadMessageFile(path, view, {}, files);
-        EXPECT_TRUE(result.ok);
-        EXPECT_EQ(result.partial, c.readErrorAfter.has_value());
+        const auto result = ReadMessageFile(path, view, {}, files);
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(result->readError.has_value(), c.readErrorAfter.has_value());
         view.Check();
         const std::vector<std::string> expected =
             SplitMessageFile(bytes.substr(0, c.readErrorAfter.value_or(bytes.size())));
@@ -215,7 +218,7 @@ TEST_F(MessageFileIoTest, AViewThatHeldOtherTextTakesOnlyTheNewFile) {
     view.SetSelStart(12);
     view.InsertText("edit in the middle");
     for (const std::string& bytes : files) {
-        ASSERT_TRUE(ReadMessageFile(Make("next.hl7", bytes), view).ok);
+        ASSERT_TRUE(ReadMessageFile(Make("next.hl7", bytes), view).ok());
         view.Check();
         const std::vector<std::string> expected = SplitMessageFile(bytes);
         ASSERT_EQ(view.LineCount(), static_cast<Offset>(expected.size()));
@@ -242,9 +245,9 @@ TEST_F(MessageFileIoTest, ProgressCountsUpToTheFileSize) {
             calls.emplace_back(done, total);
         };
         MessageView view;
-        const FileResult result = ReadMessageFile(path, view, control);
-        EXPECT_TRUE(result.ok);
-        EXPECT_FALSE(result.cancelled);
+        const auto result = ReadMessageFile(path, view, control);
+        EXPECT_TRUE(result.ok());
+        EXPECT_FALSE((!result.ok() && result.error().code == ErrorCode::Cancelled));
         ASSERT_GE(calls.size(), 4u);  // a call for each chunk, not one at the end
         for (std::size_t i = 0; i < calls.size(); ++i) {
             EXPECT_EQ(calls[i].second, bytes.size());
@@ -278,9 +281,9 @@ TEST_F(MessageFileIoTest, ACancelledLoadStopsAndLeavesTheViewEmpty) {
             };
             MessageView view;
             view.AppendLine("old");
-            const FileResult result = ReadMessageFile(path, view, control);
-            EXPECT_FALSE(result.ok);
-            EXPECT_TRUE(result.cancelled);
+            const auto result = ReadMessageFile(path, view, control);
+            EXPECT_FALSE(result.ok());
+            EXPECT_TRUE((!result.ok() && result.error().code == ErrorCode::Cancelled));
             EXPECT_EQ(calls, cancelAfterCalls);  // no further chunk was read
             EXPECT_LT(readWhenCancelled, bytes.size());
             EXPECT_EQ(view.LineCount(), 0);
@@ -289,9 +292,9 @@ TEST_F(MessageFileIoTest, ACancelledLoadStopsAndLeavesTheViewEmpty) {
         // A flag that is never set changes nothing.
         std::atomic<bool> idle = false;
         MessageView view;
-        const FileResult result = ReadMessageFile(path, view, {.progress = {}, .cancel = &idle});
-        EXPECT_TRUE(result.ok);
-        EXPECT_FALSE(result.cancelled);
+        const auto result = ReadMessageFile(path, view, {.progress = {}, .cancel = &idle});
+        EXPECT_TRUE(result.ok());
+        EXPECT_FALSE((!result.ok() && result.error().code == ErrorCode::Cancelled));
         EXPECT_EQ(view.LineCount(), static_cast<Offset>(SplitMessageFile(bytes).size()));
     }
 }
@@ -300,23 +303,26 @@ TEST_F(MessageFileIoTest, ReadFailuresLeaveAnEmptyViewAndSayWhy) {
     fs::create_directory(folder_ / "folder");
     const struct {
         std::string path, reason;
+        ErrorCode code;
     } cases[] = {
-        {"", "No file name given"},
-        {PathOf("missing.hl7"), "No such file or directory"},
-        {PathOf("folder"), "Is a directory"},
-        {"/dev/null", "Not a regular file"},
+        {"", "No file name given", ErrorCode::NoFileName},
+        {PathOf("missing.hl7"), "No such file or directory", ErrorCode::NotFound},
+        {PathOf("folder"), "Is a directory", ErrorCode::NotRegularFile},
+        {"/dev/null", "Not a regular file", ErrorCode::NotRegularFile},
     };
     MessageView view;
     for (const auto& c : cases) {
         Fill(view, {"old"});
-        const FileResult result = ReadMessageFile(c.path, view);
-        EXPECT_FALSE(result.ok) << c.path;
-        EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
-        EXPECT_NE(result.error.find(c.path), std::string::npos) << result.error;
+        const auto result = ReadMessageFile(c.path, view);
+        ASSERT_FALSE(result.ok()) << c.path;
+        EXPECT_EQ(result.error().code, c.code) << c.path;
+        EXPECT_EQ(result.error().path, c.path);
+        EXPECT_NE(TextOf(result).find(c.reason), std::string::npos) << TextOf(result);
+        EXPECT_NE(TextOf(result).find(c.path), std::string::npos) << TextOf(result);
         EXPECT_EQ(view.LineCount(), 0) << c.path;
     }
     Fill(view, {"old"});
-    EXPECT_TRUE(ReadMessageFile(Make("empty.hl7", ""), view).ok);
+    EXPECT_TRUE(ReadMessageFile(Make("empty.hl7", ""), view).ok());
     EXPECT_EQ(view.LineCount(), 0);
 }
 
@@ -325,8 +331,8 @@ TEST_F(MessageFileIoTest, WriteReplacesTheFileAndKeepsItsPermissions) {
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     MessageView view;
     Fill(view, {"MSH|1\r\n", "", "PID|\f|\r\n"});
-    const FileResult result = WriteMessageFile(path, view);
-    EXPECT_TRUE(result.ok) << result.error;
+    const auto result = WriteMessageFile(path, view);
+    EXPECT_TRUE(result.ok()) << TextOf(result);
     EXPECT_EQ(Contents(path), "MSH|1\r\nPID|\f|\r\n");
     EXPECT_EQ(fs::status(path).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -334,10 +340,10 @@ TEST_F(MessageFileIoTest, WriteReplacesTheFileAndKeepsItsPermissions) {
 
     // An empty view cuts the file to zero length; a missing file is created.
     view.Clear();
-    EXPECT_TRUE(WriteMessageFile(path, view).ok);
+    EXPECT_TRUE(WriteMessageFile(path, view).ok());
     EXPECT_EQ(Contents(path), "");
     Fill(view, {"new\r"});
-    EXPECT_TRUE(WriteMessageFile(PathOf("new.hl7"), view).ok);
+    EXPECT_TRUE(WriteMessageFile(PathOf("new.hl7"), view).ok());
     EXPECT_EQ(Contents(PathOf("new.hl7")), "new\r");
 }
 
@@ -347,8 +353,8 @@ TEST_F(MessageFileIoTest, ASymbolicLinkStaysAndItsTargetGetsTheBytes) {
     fs::create_symlink("data/target.hl7", folder_ / "link.hl7");
     MessageView view;
     Fill(view, {"MSH|new\r"});
-    const FileResult result = WriteMessageFile(PathOf("link.hl7"), view);
-    EXPECT_TRUE(result.ok) << result.error;
+    const auto result = WriteMessageFile(PathOf("link.hl7"), view);
+    EXPECT_TRUE(result.ok()) << TextOf(result);
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder_ / "link.hl7")));
     EXPECT_EQ(Contents(target), "MSH|new\r");
     EXPECT_EQ(EntriesInFolder(), 2u);
@@ -361,24 +367,27 @@ TEST_F(MessageFileIoTest, WriteRefusesWhatIsNoWritableRegularFile) {
     Fill(view, {"x"});
     const struct {
         std::string path, reason;
+        ErrorCode code;
     } cases[] = {
-        {"", "No file name given"},
-        {PathOf("folder"), "Is a directory"},
-        {PathOf("missing/a.hl7"), "No such file or directory"},
+        {"", "No file name given", ErrorCode::NoFileName},
+        {PathOf("folder"), "Is a directory", ErrorCode::NotRegularFile},
+        {PathOf("missing/a.hl7"), "No such file or directory", ErrorCode::NotFound},
     };
     for (const auto& c : cases) {
-        const FileResult result = WriteMessageFile(c.path, view);
-        EXPECT_FALSE(result.ok) << c.path;
-        EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
+        const auto result = WriteMessageFile(c.path, view);
+        ASSERT_FALSE(result.ok()) << c.path;
+        EXPECT_EQ(result.error().code, c.code) << c.path;
+        EXPECT_NE(TextOf(result).find(c.reason), std::string::npos) << TextOf(result);
     }
     EXPECT_TRUE(fs::is_directory(folder_ / "folder"));
 
     // A read-only file stays as it is, also for a user the system lets write anything.
     const std::string readOnly = Make("ro.hl7", "keep");
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read);
-    const FileResult result = WriteMessageFile(readOnly, view);
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("Read-only file"), std::string::npos) << result.error;
+    const auto result = WriteMessageFile(readOnly, view);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().code, ErrorCode::ReadOnly);
+    EXPECT_NE(TextOf(result).find("Read-only file"), std::string::npos) << TextOf(result);
     EXPECT_EQ(Contents(readOnly), "keep");
     EXPECT_EQ(fs::status(readOnly).permissions(), fs::perms::owner_read | fs::perms::group_read);
 }
@@ -390,8 +399,8 @@ TEST_F(MessageFileIoTest, AFileWithTwoNamesKeepsThemBoth) {
     fs::create_hard_link(path, folder_ / "b.hl7");
     MessageView view;
     Fill(view, {"MSH|new\r"});
-    const FileResult result = WriteMessageFile(path, view);
-    ASSERT_TRUE(result.ok) << result.error;
+    const auto result = WriteMessageFile(path, view);
+    ASSERT_TRUE(result.ok()) << TextOf(result);
     EXPECT_EQ(Contents(path), "MSH|new\r");
     EXPECT_EQ(Contents(PathOf("b.hl7")), "MSH|new\r");
     EXPECT_EQ(fs::hard_link_count(path), 2u);
@@ -405,7 +414,7 @@ TEST_F(MessageFileIoTest, AnotherUsersFileKeepsItsOwner) {
     fs::permissions(path, fs::perms(0640));
     MessageView view;
     Fill(view, {"MSH|new\r"});
-    ASSERT_TRUE(WriteMessageFile(path, view).ok);
+    ASSERT_TRUE(WriteMessageFile(path, view).ok());
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 4242u);
@@ -425,7 +434,7 @@ TEST_F(MessageFileIoTest, ACrashBetweenWriteAndRenameLeavesTheOldFileWhole) {
         if (call == "Rename") files.crashCall = files.Calls() - 1;
         return 0;
     };
-    EXPECT_FALSE(WriteMessageFile(path, view, files).ok);
+    EXPECT_FALSE(WriteMessageFile(path, view, files).ok());
     EXPECT_TRUE(files.Crashed());
     EXPECT_EQ(Contents(path), "old\r");
     EXPECT_EQ(EntriesInFolder(), 2u);
@@ -446,15 +455,15 @@ TEST_F(MessageFileIoTest, AFailureAtAnyCallLeavesTheOldBytesInTheFileOrACopy) {
             const std::size_t entries = EntriesInFolder();
             FaultyFileSystem files(SystemFileSystem());
             files.failCall = call;
-            const FileResult result = WriteMessageFile(path, view, files);
+            const auto result = WriteMessageFile(path, view, files);
             if (files.Calls() <= call) break;  // no call failed: all were tried
-            if (result.ok) {
+            if (result.ok()) {
                 EXPECT_EQ(Contents(path), "MSH|new\r");
-            } else if (result.backupPath.empty()) {
+            } else if (BackupOf(result).empty()) {
                 EXPECT_EQ(Contents(path), "old\r");
                 EXPECT_EQ(EntriesInFolder(), entries);
             } else {
-                EXPECT_EQ(Contents(result.backupPath), "old\r");
+                EXPECT_EQ(Contents(BackupOf(result)), "old\r");
                 EXPECT_EQ(EntriesInFolder(), entries + 1);
             }
         }
@@ -480,8 +489,8 @@ TEST_F(MessageFileIoTest, AWritableFileInAFolderTheUserCannotWriteIsWrittenInPla
         const bool inData = fs::path(at).parent_path() == folder_ / "data";
         return inData && (call == "CreateNew" || call == "Rename" || call == "Remove") ? EACCES : 0;
     };
-    const FileResult result = WriteMessageFile(path, view, files);
-    ASSERT_TRUE(result.ok) << result.error;
+    const auto result = WriteMessageFile(path, view, files);
+    ASSERT_TRUE(result.ok()) << TextOf(result);
     EXPECT_EQ(Contents(path), "MSH|new\r");
     EXPECT_EQ(inode(), before);
     EXPECT_TRUE(fs::is_directory(folder_ / "cache" / "segvane"));
@@ -493,14 +502,15 @@ TEST_F(MessageFileIoTest, AWritableFileInAFolderTheUserCannotWriteIsWrittenInPla
                : call == "Truncate"                                          ? ENOSPC
                                                                              : 0;
     };
-    const FileResult failed = WriteMessageFile(path, view, files);
-    EXPECT_FALSE(failed.ok);
-    EXPECT_EQ(fs::path(failed.backupPath).parent_path(), folder_ / "cache" / "segvane");
-    EXPECT_EQ(Contents(failed.backupPath), "MSH|new\r");
-    EXPECT_EQ(failed.error, "Cannot save " + path +
-                                ": No space left on device. Its old contents "
-                                "are kept in " +
-                                failed.backupPath);
+    const auto failed = WriteMessageFile(path, view, files);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().code, ErrorCode::NoSpace);
+    EXPECT_EQ(fs::path(BackupOf(failed)).parent_path(), folder_ / "cache" / "segvane");
+    EXPECT_EQ(Contents(BackupOf(failed)), "MSH|new\r");
+    EXPECT_EQ(TextOf(failed), "Cannot save " + path +
+                                  ": No space left on device. Its old contents "
+                                  "are kept in " +
+                                  BackupOf(failed));
 }
 
 }  // namespace

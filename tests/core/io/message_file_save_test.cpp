@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "faulty_file_system.h"
+#include "file_result_text.h"
 #include "io/message_file.h"
 #include "io/message_file_io.h"
-#include "text/message_view.h"
-#include "faulty_file_system.h"
 #include "memory_file_system.h"
 #include "save_check.h"
 #include "scoped_environment.h"
+#include "text/message_view.h"
 
 namespace segvane::core {
 namespace {
@@ -80,10 +81,10 @@ TEST_P(MessageFileSave, ACleanSaveWritesTheBytesAndKeepsTheFilesAttributes) {
     Fill(view, NewBytes());
     MemoryFileSystem disk = setup.MakeDisk(OldBytes());
     const void* before = disk.FileId(kSaveTarget);
-    const FileResult result = WriteMessageFile(kSaveTarget, view, disk);
-    ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_FALSE(result.partial);
-    EXPECT_EQ(result.error, "");
+    const auto result = WriteMessageFile(kSaveTarget, view, disk);
+    ASSERT_TRUE(result.ok()) << TextOf(result);
+    EXPECT_FALSE(result->folderNotSynced);
+    EXPECT_EQ(TextOf(result), "");
     EXPECT_EQ(setup.CheckOn(disk, OldBytes(), NewBytes()).AfterSuccess(), "");
     const FileStatus status = disk.StatusOf(kSaveTarget).value();
     EXPECT_EQ(status.owner, setup.owner);
@@ -108,19 +109,20 @@ TEST_P(MessageFileSave, AFailureAtAnyCallLeavesTheOldBytesInTheFileOrACopy) {
         MemoryFileSystem disk = setup.MakeDisk(OldBytes());
         FaultyFileSystem files(disk);
         files.failCall = static_cast<int>(call);
-        const FileResult result = WriteMessageFile(kSaveTarget, view, files);
+        const auto result = WriteMessageFile(kSaveTarget, view, files);
         EXPECT_EQ(setup.CheckOn(disk, OldBytes(), NewBytes()).AfterFailure(result, calls[call]),
                   "");
-        if (result.ok) {
+        if (result.ok()) {
             // Only when the folder could not be synced after the rename is the save in doubt.
-            EXPECT_EQ(result.partial,
+            EXPECT_EQ(result->folderNotSynced.has_value(),
                       scenario.replaced && calls[call] == "SyncFolder" && call + 1 == calls.size());
             continue;
         }
-        EXPECT_TRUE(result.error.starts_with("Cannot save /data/a.hl7: Input/output error"))
-            << result.error;
-        if (!result.backupPath.empty()) {
-            EXPECT_EQ(result.backupPath.starts_with("/cache/segvane/"), setup.readOnlyFolder);
+        EXPECT_EQ(result.error().code, ErrorCode::WriteFailed);
+        EXPECT_TRUE(TextOf(result).starts_with("Cannot save /data/a.hl7: Input/output error"))
+            << TextOf(result);
+        if (!BackupOf(result).empty()) {
+            EXPECT_EQ(BackupOf(result).starts_with("/cache/segvane/"), setup.readOnlyFolder);
         }
     }
 }
@@ -135,7 +137,7 @@ TEST_P(MessageFileSave, ACrashAtAnyCallLeavesTheOldBytesInTheFileOrACopy) {
         MemoryFileSystem disk = setup.MakeDisk(OldBytes());
         FaultyFileSystem files(disk);
         files.crashCall = static_cast<int>(call);
-        WriteMessageFile(kSaveTarget, view, files);
+        static_cast<void>(WriteMessageFile(kSaveTarget, view, files));  // it crashes part way
         disk.Crash();
         EXPECT_EQ(setup.CheckOn(disk, OldBytes(), NewBytes()).AfterCrash(), "");
     }
@@ -156,9 +158,10 @@ TEST(MessageFileSaveWithoutCache, AFolderTheUserCannotWriteNeedsACacheFolder) {
     MessageView view;
     Fill(view, "MSH|new\r");
     MemoryFileSystem disk = SaveSetup{.readOnlyFolder = true}.MakeDisk(OldBytes());
-    const FileResult result = WriteMessageFile(kSaveTarget, view, disk);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error,
+    const auto result = WriteMessageFile(kSaveTarget, view, disk);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().code, ErrorCode::NoBackupFolder);
+    EXPECT_EQ(TextOf(result),
               "Cannot save /data/a.hl7: No cache folder for a copy of the old file (HOME is not "
               "set)");
     EXPECT_EQ(disk.Contents(kSaveTarget), OldBytes());

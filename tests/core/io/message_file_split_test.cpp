@@ -25,7 +25,7 @@ Lines ReadInChunks(const std::string& file, const std::vector<std::size_t>& chun
     FaultyFileSystem files(disk);
     files.readSizes = chunkSizes;
     MessageView view;
-    EXPECT_TRUE(ReadMessageFile("/file.hl7", view, {}, files).ok);
+    EXPECT_TRUE(ReadMessageFile("/file.hl7", view, {}, files).ok());
     view.Check();
     return LinesOf(view);
 }
