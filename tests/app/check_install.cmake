@@ -1,5 +1,6 @@
 # Installs the build in BUILD_DIR into the fresh prefix PREFIX and checks that the program, its
-# desktop entry and its icon land where a desktop finds them, and that the entry names both.
+# desktop entry, its icon and the file type it opens land where a desktop finds them, and that the
+# entry names them.
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/InstallIntoPrefix.cmake)
 
 set(program ${PREFIX}/bin/segvane)
@@ -15,7 +16,7 @@ if(notExecutable)
 endif()
 
 file(STRINGS ${entry} lines)
-foreach(key Type Exec Icon Name)
+foreach(key Type Exec Icon Name MimeType)
   set(${key})
   foreach(line ${lines})
     if(line MATCHES "^${key}=(.*)$")
@@ -35,5 +36,18 @@ foreach(size 16 32 48)
   set(icon ${PREFIX}/share/icons/hicolor/${size}x${size}/apps/${Icon}.png)
   if(NOT EXISTS ${icon})
     message(FATAL_ERROR "the desktop entry's icon '${Icon}' is not installed as ${icon}")
+  endif()
+endforeach()
+set(mimeFile ${PREFIX}/share/mime/packages/segvane-hl7.xml)
+if(NOT EXISTS ${mimeFile})
+  message(FATAL_ERROR "not installed: ${mimeFile}")
+endif()
+file(READ ${mimeFile} mimeInfo)
+if(NOT MimeType)
+  message(FATAL_ERROR "desktop entry without MimeType: ${entry}")
+endif()
+foreach(type ${MimeType})
+  if(NOT mimeInfo MATCHES "<mime-type type=\"${type}\">")
+    message(FATAL_ERROR "the desktop entry's MimeType '${type}' is not defined in ${mimeFile}")
   endif()
 endforeach()
