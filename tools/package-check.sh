@@ -24,7 +24,8 @@ for program in segvane-query segvane-diff segvane-mllp; do
     echo "$line"
 done
 # The window program is checked for its libraries; its --version is checked here once it has one.
-if ldd /usr/bin/segvane | grep 'not found'; then
+libraries=$(ldd /usr/bin/segvane)
+if grep 'not found' <<<"$libraries"; then
     echo "/usr/bin/segvane misses libraries" >&2
     exit 1
 fi
