@@ -1,6 +1,5 @@
 # Installs the build in BUILD_DIR into the fresh prefix PREFIX and checks that the program, its
-# desktop entry, its icon and the file type it opens land where a desktop finds them, and that the
-# entry names them.
+# desktop entry and its icon land where a desktop finds them, and that the entry names both.
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/InstallIntoPrefix.cmake)
 
 set(program ${PREFIX}/bin/segvane)
@@ -38,6 +37,7 @@ foreach(size 16 32 48)
     message(FATAL_ERROR "the desktop entry's icon '${Icon}' is not installed as ${icon}")
   endif()
 endforeach()
+# The file types the entry opens (MimeType) are installed for shared-mime-info.
 set(mimeFile ${PREFIX}/share/mime/packages/segvane-hl7.xml)
 if(NOT EXISTS ${mimeFile})
   message(FATAL_ERROR "not installed: ${mimeFile}")
