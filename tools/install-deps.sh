@@ -4,6 +4,7 @@
 set -euo pipefail
 packages=(
     cmake g++ make pkg-config git
+    dpkg-dev file desktop-file-utils shared-mime-info
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-dejavu-core fonts-liberation

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test through CTest: the normal build (with the benchmarks in
-# quick mode), the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, the tests
-# that run threads built with ThreadSanitizer, and the fuzz targets on their corpora for about ten
-# minutes in all. The whole script is meant to stay under an hour on a two-core machine.
+# quick mode) and its Debian package, the same tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, the tests that run threads built with ThreadSanitizer, and the fuzz
+# targets on their corpora for about ten minutes in all. The whole script is meant to stay under an
+# hour on a two-core machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -12,6 +13,8 @@ export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build -DSEGVANE_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+# The Debian package of that build: installed, its programs run from /usr/bin, removed.
+tools/package-check.sh
 
 cmake -S . -B build-sanitize -DSEGVANE_WERROR=ON -DSEGVANE_SANITIZE=ON -DSEGVANE_BENCHMARKS=OFF
 cmake --build build-sanitize -j "$jobs"

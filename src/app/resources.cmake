@@ -1,4 +1,5 @@
-# The pictures built into the program, and the desktop entry and icon that install beside it.
+# The pictures built into the program, and the desktop entry, icon and file type (application/x-hl7,
+# which the entry opens) that install beside it.
 set(SEGVANE_RESOURCE_DIR ${PROJECT_SOURCE_DIR}/resources)
 set(SEGVANE_ICON_SIZES 16 32 48)
 
@@ -21,6 +22,8 @@ qt_add_resources(segvane_app segvane_icons
 include(GNUInstallDirs)
 install(FILES ${SEGVANE_RESOURCE_DIR}/segvane.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${SEGVANE_RESOURCE_DIR}/segvane-hl7.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 foreach(size ${SEGVANE_ICON_SIZES})
   install(FILES ${SEGVANE_RESOURCE_DIR}/segvane-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
