@@ -15,20 +15,15 @@ dpkg-deb -f "$deb" Depends
 
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "./$deb"
 version=$(dpkg-deb -f "$deb" Version)
-for program in segvane-query segvane-diff segvane-mllp; do
-    line=$(/usr/bin/$program --version)
+for program in segvane segvane-query segvane-diff segvane-mllp; do
+    line=$(QT_QPA_PLATFORM=offscreen /usr/bin/$program --version)
     [ "$line" = "$program $version" ] || {
         echo "/usr/bin/$program --version says '$line', the package is $version" >&2
         exit 1
     }
     echo "$line"
+    ls /usr/share/man/man1/$program.1* >/dev/null || { echo "no manual page for $program" >&2; exit 1; }
 done
-# The window program is checked for its libraries; its --version is checked here once it has one.
-libraries=$(ldd /usr/bin/segvane)
-if grep 'not found' <<<"$libraries"; then
-    echo "/usr/bin/segvane misses libraries" >&2
-    exit 1
-fi
 for file in /usr/share/applications/segvane.desktop /usr/share/mime/packages/segvane-hl7.xml \
     /usr/share/bash-completion/completions/segvane-query; do
     [ -f "$file" ] || { echo "not installed: $file" >&2; exit 1; }
