@@ -22,10 +22,10 @@
 
 #include "Unit1.h"
 #include "bench_support.h"
-#include "io/message_file_io.h"
-#include "text/message_view.h"
 #include "editor/message_editor.h"
+#include "io/message_file_io.h"
 #include "segvane_application.h"
+#include "text/message_view.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include <string>
 
 #include "bench_support.h"
-#include "io/message_file_io.h"
 #include "editor/message_editor.h"
+#include "io/message_file_io.h"
 
 namespace {
 

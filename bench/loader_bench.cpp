@@ -26,8 +26,8 @@
 #include "form/caret.h"
 #include "io/message_file.h"
 #include "io/message_file_io.h"
-#include "text/message_view.h"
 #include "memory_file_system.h"
+#include "text/message_view.h"
 
 namespace {
 
@@ -198,7 +198,8 @@ void BM_LoaderInMemory(benchmark::State& state, const Input* input) {
     memory.Put("/bench.hl7", input->bytes);
     MessageView view;
     for (auto _ : state) {
-        if (!ReadMessageFile("/bench.hl7", view, {}, memory).ok()) state.SkipWithError("read failed");
+        if (!ReadMessageFile("/bench.hl7", view, {}, memory).ok())
+            state.SkipWithError("read failed");
         benchmark::DoNotOptimize(view.LineCount());
     }
     SetBytes(state, *input);

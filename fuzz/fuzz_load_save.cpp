@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "faulty_file_system.h"
 #include "io/message_file.h"
 #include "io/message_file_io.h"
-#include "text/message_view.h"
-#include "faulty_file_system.h"
 #include "memory_file_system.h"
 #include "reference_split.h"
+#include "text/message_view.h"
 
 using namespace segvane::core;
 

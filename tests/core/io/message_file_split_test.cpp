@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "text/markers.h"
+#include "faulty_file_system.h"
 #include "io/message_file.h"
 #include "io/message_file_io.h"
-#include "text/message_view.h"
-#include "faulty_file_system.h"
 #include "memory_file_system.h"
 #include "reference_split.h"
+#include "text/markers.h"
+#include "text/message_view.h"
 #include "view_lines.h"
 
 namespace segvane::core {
