@@ -6,6 +6,7 @@
 // terminator or a break takes both. In UTF-8 the characters of a line are found by walking it from
 // its start.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -258,9 +259,36 @@ struct Edit {
     Lines text;
 };
 
+// Whether an edit's change record tells what happened to the lines: the lines before firstLine
+// and those after the replaced ones are the same, moved by the record's shifts; no record when
+// the lines stayed as they were.
+inline bool ChangeTells(const Lines& before, const Lines& after,
+                        const std::optional<TextChange>& change) {
+    if (!change) return before == after;
+    const auto count = [](const Lines& lines) { return static_cast<Offset>(lines.size()); };
+    const Offset first = change->firstLine;
+    if (first < 0 || change->linesRemoved < 0 || change->linesAdded < 0 ||
+        first + change->linesRemoved > count(before) || first + change->linesAdded > count(after) ||
+        count(after) - count(before) != change->LineShift()) {
+        return false;
+    }
+    const auto end = [&count](const Lines& lines) {
+        return lines.empty() ? 0
+                             : LinesModel::StartIn(lines, count(lines) - 1) +
+                                   static_cast<Offset>(lines.back().size());
+    };
+    return std::equal(before.begin(), before.begin() + first, after.begin()) &&
+           std::equal(before.begin() + first + change->linesRemoved, before.end(),
+                      after.begin() + first + change->linesAdded, after.end()) &&
+           change->from >= LinesModel::StartIn(before, first) &&
+           end(after) - end(before) == change->Shift();
+}
+
 // Does the edit on both; false when the view's Undo or Redo answered other than the model's
-// history says it must.
+// history says it must, or an edit's change record does not tell what it did.
 inline bool DoOnBoth(MessageView& view, LinesModel& model, const Edit& edit) {
+    const Lines before = model.now.lines;
+    std::optional<TextChange> change;
     switch (edit.op) {
         case EditOp::Append:
             view.AppendLine(edit.text.front());
@@ -268,7 +296,7 @@ inline bool DoOnBoth(MessageView& view, LinesModel& model, const Edit& edit) {
             model.now.anchor = model.now.caret = model.End();
             model.undo.clear();
             model.redo.clear();
-            break;
+            return true;
         case EditOp::Select:
             view.Select(edit.a, edit.b);
             model.now.anchor = model.CharacterStart(edit.a);
@@ -281,34 +309,38 @@ inline bool DoOnBoth(MessageView& view, LinesModel& model, const Edit& edit) {
             model.now.caret = model.Clamp(model.now.anchor + std::max<Offset>(edit.b, 0));
             break;
         case EditOp::Type:
-            view.InsertText(edit.text.front());
+            change = view.InsertText(edit.text.front());
             model.ReplaceSelection({edit.text.front()});
             break;
         case EditOp::Replace:
-            view.ReplaceSelection(edit.text);
+            change = view.ReplaceSelection(edit.text);
             model.ReplaceSelection(edit.text);
             break;
         case EditOp::Split:
-            view.SplitLine();
+            change = view.SplitLine();
             model.ReplaceSelection({"", ""});
             break;
         case EditOp::DeleteBackward:
-            view.DeleteBackward();
+            change = view.DeleteBackward();
             model.DeleteBackward();
             break;
         case EditOp::DeleteForward:
-            view.DeleteForward();
+            change = view.DeleteForward();
             model.DeleteForward();
             break;
         case EditOp::Undo: {
             const bool expected = !model.undo.empty();
             model.Undo();
-            return view.Undo() == expected;
+            change = view.Undo();
+            if (change.has_value() != expected) return false;
+            break;
         }
         case EditOp::Redo: {
             const bool expected = !model.redo.empty();
             model.Redo();
-            return view.Redo() == expected;
+            change = view.Redo();
+            if (change.has_value() != expected) return false;
+            break;
         }
         case EditOp::Encoding: {
             const TextEncoding to =
@@ -318,7 +350,7 @@ inline bool DoOnBoth(MessageView& view, LinesModel& model, const Edit& edit) {
             break;
         }
     }
-    return true;
+    return ChangeTells(before, model.now.lines, change);
 }
 
 }  // namespace segvane::core

@@ -1,6 +1,6 @@
+#include "message_view_impl.h"
 #include "text/line_ends.h"
 #include "text/message_view.h"
-#include "message_view_impl.h"
 
 namespace segvane::core {
 
@@ -55,18 +55,26 @@ std::vector<std::string> MessageView::Impl::TextOf(Offset from, Offset to) const
 
 Offset MessageView::Impl::ReplaceRange(Offset from, Offset to,
                                        const std::vector<std::string>& lines) {
-    if (Lines() == 0) buffer.Append("");  // text typed into an empty view makes its first line
+    const bool wasEmpty = Lines() == 0;
+    if (wasEmpty) buffer.Append("");  // text typed into an empty view makes its first line
     const Offset first = LineOf(from);
     const Offset last = LineOf(to);
     const Offset firstCol = from - OffsetOfLine(first);
     buffer.Replace(first, firstCol, last, to - OffsetOfLine(last), lines);
     const Offset end = first + static_cast<Offset>(lines.size()) - 1;
     cells.Replaced(first, firstCol, last, end);
+    change = {.firstLine = first,
+              .linesRemoved = wasEmpty ? 0 : last - first + 1,
+              .linesAdded = end - first + 1,
+              .from = from,
+              .removed = to - from,
+              .inserted = OffsetLength(lines)};
     return lines.size() == 1 ? from + static_cast<Offset>(lines[0].size())
                              : OffsetOfLine(end) + static_cast<Offset>(lines.back().size());
 }
 
-void MessageView::Impl::Edit(Offset from, Offset to, const std::vector<std::string>& lines) {
+std::optional<TextChange> MessageView::Impl::Edit(Offset from, Offset to,
+                                                  const std::vector<std::string>& lines) {
     EditStep step;
     step.at = from;
     step.removed = TextOf(from, to);
@@ -77,16 +85,17 @@ void MessageView::Impl::Edit(Offset from, Offset to, const std::vector<std::stri
     step.typing = step.inserted.size() == 1 && IsOneCharacter(step.inserted.front());
     if (step.removed == step.inserted) {  // nothing changes: no step to undo
         anchor = caret = CharacterStartAt(from + OffsetLength(step.inserted));
-        return;
+        return std::nullopt;
     }
     anchor = caret = CharacterStartAt(ReplaceRange(from, to, step.inserted));
     step.anchorAfter = anchor;
     step.caretAfter = caret;
     history.Push(std::move(step));
+    return change;
 }
 
-void MessageView::ReplaceSelection(const std::vector<std::string>& lines,
-                                   std::string_view terminator) {
+std::optional<TextChange> MessageView::ReplaceSelection(const std::vector<std::string>& lines,
+                                                        std::string_view terminator) {
     const auto [selFrom, selTo] = impl_->SelectedRange();
     if (terminator.empty()) terminator = NewLineTerminator();
     // Every line break put in ends the line before it with the terminator.
@@ -101,35 +110,35 @@ void MessageView::ReplaceSelection(const std::vector<std::string>& lines,
     auto [from, to] = impl_->WidenToSegments(selFrom, selTo);
     const bool inserts = segments.size() > 1 || !segments.front().empty();
     if (from == to && inserts) from = to = impl_->InsertionPoint(from);
-    impl_->Edit(from, to, segments);
+    return impl_->Edit(from, to, segments);
 }
 
-void MessageView::InsertText(std::string_view bytes) {
-    ReplaceSelection({std::string(bytes)});
+std::optional<TextChange> MessageView::InsertText(std::string_view bytes) {
+    return ReplaceSelection({std::string(bytes)});
 }
 
-void MessageView::SplitLine() {
-    ReplaceSelection({"", ""});
+std::optional<TextChange> MessageView::SplitLine() {
+    return ReplaceSelection({"", ""});
 }
 
-void MessageView::DeleteBackward() {
+std::optional<TextChange> MessageView::DeleteBackward() {
     if (SelLength() > 0) return ReplaceSelection({""});
     const Offset at = ClampOutOfBreak(Caret());
-    if (at == 0) return;
+    if (at == 0) return std::nullopt;
     const bool atLineStart = at == LineStart(LineOfOffset(at));
     const Offset before = atLineStart ? at - Impl::kBreakWidth : PreviousCharacter(at);
     const auto [from, to] = impl_->WidenToSegments(before, at);
-    impl_->Edit(from, to, {""});
+    return impl_->Edit(from, to, {""});
 }
 
-void MessageView::DeleteForward() {
+std::optional<TextChange> MessageView::DeleteForward() {
     if (SelLength() > 0) return ReplaceSelection({""});
     const Offset at = ClampOutOfBreak(Caret());
-    if (at == TextEnd()) return;
+    if (at == TextEnd()) return std::nullopt;
     const bool atLineEnd = at == impl_->EndOfLine(LineOfOffset(at));
     const Offset after = atLineEnd ? at + Impl::kBreakWidth : NextCharacter(at);
     const auto [from, to] = impl_->WidenToSegments(at, after);
-    impl_->Edit(from, to, {""});
+    return impl_->Edit(from, to, {""});
 }
 
 bool MessageView::CanUndo() const {
@@ -146,8 +155,8 @@ bool MessageView::IsModified() const {
     return !impl_->history.AtSaved();
 }
 
-bool MessageView::Undo() {
-    if (!CanUndo()) return false;
+std::optional<TextChange> MessageView::Undo() {
+    if (!CanUndo()) return std::nullopt;
     const EditStep& step = impl_->history.StepToUndo();
     if (!step.patches.empty()) {
         impl_->ApplyPatches(step.patches, true, step.patchRemoved);
@@ -156,14 +165,15 @@ bool MessageView::Undo() {
         if (step.viewWasEmpty) {
             impl_->buffer.Clear();
             impl_->cells.Clear();
+            impl_->change.linesAdded = 0;
         }
     }
     Select(step.anchorBefore, step.caretBefore);
-    return true;
+    return impl_->change;
 }
 
-bool MessageView::Redo() {
-    if (!CanRedo()) return false;
+std::optional<TextChange> MessageView::Redo() {
+    if (!CanRedo()) return std::nullopt;
     const EditStep& step = impl_->history.StepToRedo();
     if (!step.patches.empty()) {
         impl_->ApplyPatches(step.patches, false, step.patchInserted);
@@ -171,7 +181,7 @@ bool MessageView::Redo() {
         impl_->ReplaceRange(step.at, step.at + Impl::OffsetLength(step.removed), step.inserted);
     }
     Select(step.anchorAfter, step.caretAfter);
-    return true;
+    return impl_->change;
 }
 
 }  // namespace segvane::core

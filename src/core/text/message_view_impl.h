@@ -25,6 +25,8 @@ struct MessageView::Impl {
     TextEncoding encoding = TextEncoding::Windows1252;
     // Filled as columns are asked for, also by const functions; edits keep it up to date.
     CellColumns cells;
+    // What the last ReplaceRange or ApplyPatches did.
+    TextChange change;
 
     Offset Lines() const { return buffer.Lines(); }
     // First offset of line i, for i in 0..Lines() (line Lines() starts after a last break).
@@ -91,16 +93,17 @@ struct MessageView::Impl {
     // The offsets that lines joined by breaks take up.
     static Offset OffsetLength(const std::vector<std::string>& lines);
     std::vector<std::string> TextOf(Offset from, Offset to) const;
-    // Puts lines in place of from..to; returns the offset after them.
+    // Puts lines in place of from..to; returns the offset after them. `change` tells what it did.
     Offset ReplaceRange(Offset from, Offset to, const std::vector<std::string>& lines);
     // ReplaceRange as one undoable step; the caret ends after the new text (at the start of the
-    // character there).
-    void Edit(Offset from, Offset to, const std::vector<std::string>& lines);
+    // character there). Nothing when the text stays as it was.
+    std::optional<TextChange> Edit(Offset from, Offset to, const std::vector<std::string>& lines);
 
     // Replacements inside lines (message_view_patches.cpp).
     // The line holding x, looked for from `line` on (x lies in it or after it).
     Offset LineAtOrAfter(Offset line, Offset x) const;
-    // Makes a step's patches (undo: takes them back), with the bytes they put in, back to back.
+    // Makes a step's patches (undo: takes them back), with the bytes they put in, back to back;
+    // `change` tells what they did.
     void ApplyPatches(const std::vector<EditStep::Patch>& patches, bool undo,
                       std::string_view texts);
 };

@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "text/message_view.h"
 #include "message_view_impl.h"
+#include "text/message_view.h"
 
 namespace segvane::core {
 
@@ -38,6 +38,8 @@ void MessageView::Impl::ApplyPatches(const std::vector<StepPatch>& patches, bool
     Offset delta = 0;
     Offset line = 0;
     std::size_t next = 0;
+    Offset firstLine = -1;
+    Offset lengthChange = 0;  // of the step made forwards
     for (const StepPatch& p : patches) {
         const Offset out = undo ? p.inserted : p.removed;
         const Offset in = undo ? p.removed : p.inserted;
@@ -48,27 +50,40 @@ void MessageView::Impl::ApplyPatches(const std::vector<StepPatch>& patches, bool
         cells.Replaced(line, at - OffsetOfLine(line), line, line);
         next += static_cast<std::size_t>(in);
         if (!undo) delta += in - out;
+        if (firstLine < 0) firstLine = line;
+        lengthChange += p.inserted - p.removed;
     }
+    if (patches.empty()) return;
+    // The patches span from the first one's start to the last one's end; that span before the
+    // step grows by the step's change of length.
+    const Offset spanBefore = patches.back().at + patches.back().removed - patches.front().at;
+    const Offset spanAfter = spanBefore + lengthChange;
+    change = {.firstLine = firstLine,
+              .linesRemoved = line - firstLine + 1,
+              .linesAdded = line - firstLine + 1,
+              .from = patches.front().at,
+              .removed = undo ? spanAfter : spanBefore,
+              .inserted = undo ? spanBefore : spanAfter};
 }
 
-bool MessageView::ReplaceWithinLines(std::span<const Patch> patches, std::string_view texts) {
+std::optional<TextChange> MessageView::ReplaceWithinLines(std::span<const Patch> patches,
+                                                          std::string_view texts) {
     Impl& d = *impl_;
-    if (texts.find_first_of("\r\n") != std::string_view::npos) return false;
+    if (texts.find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
     EditStep step;
     step.patches.reserve(patches.size());
     Offset previousEnd = 0;
     Offset line = 0;
     Offset textBytes = 0;
     for (const Patch& p : patches) {
-        if (p.from < previousEnd || p.to < p.from || p.inserted < 0) return false;
+        if (p.from < previousEnd || p.to < p.from || p.inserted < 0) return std::nullopt;
         line = d.LineAtOrAfter(line, p.from);
-        if (line >= d.Lines() || p.to > d.TerminatorStart(line)) return false;
+        if (line >= d.Lines() || p.to > d.TerminatorStart(line)) return std::nullopt;
         step.patches.push_back({p.from, p.to - p.from, p.inserted});
         previousEnd = p.to;
         textBytes += p.inserted;
     }
-    if (textBytes != static_cast<Offset>(texts.size())) return false;
-    if (patches.empty()) return true;
+    if (textBytes != static_cast<Offset>(texts.size()) || patches.empty()) return std::nullopt;
 
     line = 0;
     for (const StepPatch& p : step.patches) {
@@ -83,7 +98,7 @@ bool MessageView::ReplaceWithinLines(std::span<const Patch> patches, std::string
     d.anchor = step.anchorAfter = MovedThrough(step.anchorBefore, step.patches);
     d.caret = step.caretAfter = MovedThrough(step.caretBefore, step.patches);
     d.history.Push(std::move(step));
-    return true;
+    return d.change;
 }
 
 }  // namespace segvane::core

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
 
 #include "hl7/line_breaks.h"
 
@@ -234,6 +235,30 @@ bool MessageIndex::Extend(const MessageView& view, Offset lines) {
     }
     indexed_ = std::max(indexed_, end);
     return Complete(view);
+}
+
+MessageIndex::Update MessageIndex::Changed(const MessageView& view, const TextChange& change) {
+    // The lines before the change, and so their starts, are as they were; the first line after
+    // the changed ones stood Shift() offsets earlier (or later) before the edit.
+    const Offset from = view.LineStart(change.firstLine);
+    const Offset after = change.firstLine + change.linesAdded;
+    const Offset oldAfter = after < view.LineCount() ? view.LineStart(after) - change.Shift()
+                                                     : std::numeric_limits<Offset>::max();
+    const auto first = std::lower_bound(starts_.begin(), starts_.end(), from);
+    const auto end = std::lower_bound(first, starts_.end(), oldAfter);
+    std::vector<HeaderSegment> found;
+    FindHeaderSegments(view, change.firstLine, after, found);
+    std::vector<Offset> added;
+    for (const HeaderSegment& header : found) {
+        if (header.kind == LineKind::MessageHeader) added.push_back(header.start);
+    }
+    const Update update{static_cast<Offset>(first - starts_.begin()),
+                        static_cast<Offset>(end - first), static_cast<Offset>(added.size())};
+    for (auto it = end; it != starts_.end(); ++it) *it += change.Shift();
+    const auto at = starts_.erase(first, end);
+    starts_.insert(at, added.begin(), added.end());
+    indexed_ += change.LineShift();
+    return update;
 }
 
 Offset MessageIndex::NumberAt(Offset x) const {

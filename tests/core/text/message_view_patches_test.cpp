@@ -19,10 +19,17 @@ TEST(MessageViewPatches, ReplacesInManyLinesAsOneStepAndUndoesIt) {
     MessageView view = ViewOf(kBefore);
     view.Select(3, 12);  // c..a of line 1
     const std::vector<Patch> patches = {{0, 2, 3}, {3, 5, 0}, {10, 12, 1}, {16, 18, 3}};
-    ASSERT_TRUE(view.ReplaceWithinLines(patches,
-                                        "XYZ"
-                                        "Q"
-                                        "abc"));
+    // The change spans the patches: offsets 0..18 of lines 0-2 became 0..17.
+    EXPECT_EQ(view.ReplaceWithinLines(patches,
+                                      "XYZ"
+                                      "Q"
+                                      "abc"),
+              (TextChange{.firstLine = 0,
+                          .linesRemoved = 3,
+                          .linesAdded = 3,
+                          .from = 0,
+                          .removed = 18,
+                          .inserted = 17}));
     view.Check();
     EXPECT_EQ(LinesOf(view), (Lines{"XYZ|\r", "x|Q\r\n", "abc"}));
     // The anchor was inside a replaced range: it goes to the start of the replacement; the caret
@@ -30,7 +37,12 @@ TEST(MessageViewPatches, ReplacesInManyLinesAsOneStepAndUndoesIt) {
     EXPECT_EQ(view.Anchor(), 4);
     EXPECT_EQ(view.Caret(), 10);
 
-    ASSERT_TRUE(view.Undo());
+    EXPECT_EQ(view.Undo(), (TextChange{.firstLine = 0,
+                                       .linesRemoved = 3,
+                                       .linesAdded = 3,
+                                       .from = 0,
+                                       .removed = 17,
+                                       .inserted = 18}));
     view.Check();
     EXPECT_EQ(LinesOf(view), kBefore);
     EXPECT_EQ(view.Anchor(), 3);

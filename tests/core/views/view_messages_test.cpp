@@ -88,6 +88,56 @@ TEST(ViewMessages, IndexCountsMessagesInRuns) {
     EXPECT_FALSE(index.Complete(view));
 }
 
+// The starts a complete index holds.
+std::vector<Offset> StartsOf(const MessageIndex& index) {
+    std::vector<Offset> starts;
+    for (Offset i = 0; i < index.Count(); ++i) starts.push_back(index.StartOf(i));
+    return starts;
+}
+
+std::vector<Offset> FreshStarts(const MessageView& view) {
+    MessageIndex index;
+    while (!index.Extend(view, 1000)) {
+    }
+    return StartsOf(index);
+}
+
+TEST(ViewMessages, IndexFollowsEditsAsACountFromScratchWould) {
+    struct Case {
+        const char* name;
+        Offset from, to;  // the selection replaced, as view offsets of kBatch
+        std::vector<std::string> lines;
+    };
+    const Offset msh2 = Batch().LineStart(6) + 1;
+    const Case cases[] = {
+        {"a header's name broken", msh2 + 1, msh2 + 2, {"X"}},
+        {"a message typed into a segment", msh2 + 10, msh2 + 10, {"", "MSH|^~\\&|NEW", ""}},
+        {"two messages joined", Batch().LineStart(3), Batch().LineStart(7), {""}},
+        {"the first message removed", Batch().LineStart(2), Batch().LineStart(6), {""}},
+        {"everything replaced", 0, Batch().TextEnd(), {"MSH|^~\\&|1", "MSH|^~\\&|2"}},
+        {"text after the messages", Batch().TextEnd(), Batch().TextEnd(), {"", "MSH|^~\\&|3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageView view = Batch();
+        MessageIndex index;
+        while (!index.Extend(view, 3)) {
+        }
+        const Offset before = index.Count();
+        view.Select(c.from, c.to);
+        const std::optional<TextChange> change = view.ReplaceSelection(c.lines);
+        ASSERT_TRUE(change);
+        const MessageIndex::Update update = index.Changed(view, *change);
+        EXPECT_EQ(StartsOf(index), FreshStarts(view));
+        EXPECT_TRUE(index.Complete(view));
+        EXPECT_EQ(index.Count() - before, update.added - update.removed);
+        // Undone, the index is as it was.
+        index.Changed(view, *view.Undo());
+        EXPECT_EQ(StartsOf(index), FreshStarts(view));
+        EXPECT_EQ(index.Count(), before);
+    }
+}
+
 // Where text first stands in the view: a view offset.
 Offset OffsetOfText(const MessageView& view, std::string_view text) {
     for (Offset line = 0; line < view.LineCount(); ++line) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "text/text_change.h"
 #include "text/text_encoding.h"
 #include "text/types.h"
 
@@ -147,6 +149,8 @@ public:
     void SelectWordAt(Offset x);
 
     // --- Editing (each one undoable step) ------------------------------------------------
+    // Every edit returns what it changed, or nothing when the text stayed as it was (an edit
+    // that changes nothing, a refused one, nothing to undo).
     // Replaces the selection with lines joined by line breaks (one element: no break; {"", ""}:
     // a single break; none: deletes); a CR LF, LF or CR inside an element is a break too. Every
     // break is written as the terminator of the selection's line (else of the line above, else
@@ -155,30 +159,32 @@ public:
     // break removes both and joins the lines. The caret ends after the inserted text. Typing into
     // a view without lines makes its first line (and undoing that leaves no lines again). An
     // edit that changes nothing records no step. A terminator given here is written instead.
-    void ReplaceSelection(const std::vector<std::string>& lines, std::string_view terminator = {});
-    void InsertText(std::string_view bytes);  // ReplaceSelection({bytes})
-    void SplitLine();                         // ReplaceSelection({"", ""}): Enter
+    std::optional<TextChange> ReplaceSelection(const std::vector<std::string>& lines,
+                                               std::string_view terminator = {});
+    std::optional<TextChange> InsertText(std::string_view bytes);  // ReplaceSelection({bytes})
+    std::optional<TextChange> SplitLine();  // ReplaceSelection({"", ""}): Enter
     // With a selection: deletes it. Else the character or line break before (after) the caret, a
     // caret inside a break counting as at its line's end; with the rule above for terminators.
-    void DeleteBackward();
-    void DeleteForward();
+    std::optional<TextChange> DeleteBackward();
+    std::optional<TextChange> DeleteForward();
     // Many replacements inside lines as one step (replace all): each patch puts the next
     // `inserted` bytes of `texts` in place of from..to. Patches come in ascending order without
     // overlapping, each within the bytes of one line before its terminator, and `texts` holds no
-    // CR or LF, so every segment stays as it was. Anything else is refused: false, and nothing
+    // CR or LF, so every segment stays as it was. Anything else is refused: nothing, and nothing
     // changes. The selection is kept where it was, moved with the text.
     struct Patch {
         Offset from = 0;
         Offset to = 0;
         Offset inserted = 0;
     };
-    bool ReplaceWithinLines(std::span<const Patch> patches, std::string_view texts);
+    std::optional<TextChange> ReplaceWithinLines(std::span<const Patch> patches,
+                                                 std::string_view texts);
     bool CanUndo() const;
     bool CanRedo() const;
     // Undo restores text and selection of before the step, Redo those of after it; a restored
     // selection end never lies inside a line break or a character.
-    bool Undo();
-    bool Redo();
+    std::optional<TextChange> Undo();
+    std::optional<TextChange> Redo();
 
     // --- Saved state -----------------------------------------------------------------------
     // Marks the text as the one in the file (just loaded or saved). IsModified tells whether it

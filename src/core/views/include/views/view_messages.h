@@ -87,7 +87,22 @@ public:
     // Looks at up to `lines` more lines; true once every line of the view is looked at.
     bool Extend(const MessageView& view, Offset lines);
     bool Complete(const MessageView& view) const { return indexed_ >= view.LineCount(); }
+    Offset LinesLookedAt() const { return indexed_; }
     Offset Count() const { return static_cast<Offset>(starts_.size()); }
+    // Where the MSH segment of message i (0-based) starts.
+    Offset StartOf(Offset i) const { return starts_[static_cast<std::size_t>(i)]; }
+
+    // What Update did: the messages first..first + removed became first..first + added (their
+    // indexes); those after moved.
+    struct Update {
+        Offset first = 0;
+        Offset removed = 0;
+        Offset added = 0;
+    };
+    // Brings a complete index up to date after an edit of the view: the changed lines are looked
+    // at again, the messages after them move with the text. Costs the changed lines and a move
+    // of the starts after them, never a look at the whole view.
+    Update Changed(const MessageView& view, const TextChange& change);
     // The 1-based number of the message whose MSH starts at or before x (0 before the first),
     // among the lines looked at.
     Offset NumberAt(Offset x) const;
