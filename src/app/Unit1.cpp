@@ -47,6 +47,7 @@
 #include "window_settings.h"
 
 namespace core = segvane::core;
+using segvane::editor::CaretOrigin;
 using segvane::editor::EditorAction;
 using segvane::editor::MessageEditor;
 
@@ -139,16 +140,25 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     connect(ui_->Memo1, &MessageEditor::keyReleased, this, &TForm1::Memo1KeyUp);
     connect(ui_->Memo1, &MessageEditor::mousePressed, this, &TForm1::Memo1MouseDown);
     connect(ui_->Memo1, &MessageEditor::mouseReleased, this, &TForm1::Memo1MouseUp);
-    new MessageNavigation(this, ui_->Memo1, ui_->Help1);
-    new FindBar(this, ui_->Memo1, findChild<QMenu*>(QStringLiteral("Search1")));
-    new MessagesDock(this, ui_->Memo1);
+    // A move made by one of the program's features tells the panel at once, as a key release
+    // does after a key; a load leaves the panel as it was.
+    connect(ui_->Memo1, &MessageEditor::caretMoved, this, [this](CaretOrigin origin) {
+        if (origin == CaretOrigin::Program) Memo1KeyUp();
+    });
+    // The features' menus stand between View and Help.
+    QMenu* search = AddMenuBeforeHelp(tr("&Search"), QStringLiteral("Search1"));
+    QMenu* tools = AddMenuBeforeHelp(tr("&Tools"), QStringLiteral("Tools1"));
+    new MessageNavigation(this, ui_->Memo1, search);
+    new FindBar(this, ui_->Memo1, search);
+    new MessagesDock(this, ui_->Memo1, ui_->View1);
     connect(ui_->Memo1, &MessageEditor::notice, this,
             [this](const QString& message) { statusBar()->showMessage(message); });
     connect(ui_->Memo1, &MessageEditor::modificationChanged, this, &TForm1::setWindowModified);
 
-    new MllpTools(this, ui_->Memo1, [this](const std::string& bytes) { ShowUntitledText(bytes); });
-    new CompareDock(this, ui_->Memo1);  // after the Tools menu is made
-    InstallInspector(this, ui_->Memo1, ui_->Panel1, ui_->cboHL7Ver, ui_->MainMenu1);
+    new MllpTools(this, ui_->Memo1, tools,
+                  [this](const std::string& bytes) { ShowUntitledText(bytes); });
+    new CompareDock(this, ui_->Memo1, tools);
+    InstallInspector(this, ui_->Memo1, ui_->Panel1, ui_->cboHL7Ver, ui_->View1);
 
     SetUpEncodingChoice();
     segvane::app::InstallRegionFocus(this, ui_->Memo1, ui_->Panel1);
@@ -159,6 +169,13 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
 }
 
 TForm1::~TForm1() = default;
+
+QMenu* TForm1::AddMenuBeforeHelp(const QString& title, const QString& objectName) {
+    auto* menu = new QMenu(title, ui_->MainMenu1);
+    menu->setObjectName(objectName);
+    ui_->MainMenu1->insertMenu(ui_->Help1->menuAction(), menu);
+    return menu;
+}
 
 void TForm1::SetUpEncodingChoice() {
     auto* choice = new QActionGroup(this);
@@ -332,8 +349,14 @@ void TForm1::FinishBackgroundLoad(const QString& fileName, bool existed, Message
     ShowLoadResult(fileName, load->Result(), existed);
 }
 
+bool TForm1::TextMayBeReplaced() {
+    if (!load_) return true;
+    statusBar()->showMessage(tr("A file is still loading: wait for it, or cancel it."));
+    return false;
+}
+
 void TForm1::SetLoading(bool loading) {
-    ui_->Memo1->setReadOnly(loading);
+    ui_->Memo1->setReadOnly(loading, tr("A file is still loading: wait for it, or cancel it."));
     ui_->Open1->setEnabled(!loading);
     ui_->LoadASCIICodes1->setEnabled(!loading);
     if (!loading) progress_->Stop();
@@ -374,7 +397,7 @@ bool TForm1::SaveOrDiscardEdits() {
 }
 
 void TForm1::Open1Click() {
-    if (!SaveOrDiscardEdits()) return;
+    if (!TextMayBeReplaced() || !SaveOrDiscardEdits()) return;
     // The dialog starts at the open file (in its folder), else at the one chosen last.
     const QString openFile = QFile::decodeName(QByteArray::fromStdString(saveTarget_.Path()));
     const std::optional<QString> chosen =
@@ -454,17 +477,13 @@ void TForm1::Saveas1Click() {
 }
 
 void TForm1::LoadASCIICodes1Click() {
-    if (!SaveOrDiscardEdits()) return;
+    if (!TextMayBeReplaced() || !SaveOrDiscardEdits()) return;
     ui_->Memo1->setLines(core::AsciiCodeLines());
     saveTarget_.ListingShown();
 }
 
 void TForm1::ShowUntitledText(const std::string& bytes) {
-    if (load_) {
-        statusBar()->showMessage(tr("A file is still loading: wait for it, or cancel it."));
-        return;
-    }
-    if (!SaveOrDiscardEdits()) return;
+    if (!TextMayBeReplaced() || !SaveOrDiscardEdits()) return;
     // A new text, a received message or an answer belongs to no file: Save asks where to write
     // it. A new text is unmodified; a message the program made is not (no file holds it).
     if (bytes.empty()) {
@@ -499,7 +518,7 @@ void TForm1::OpenRecent(const QString& fileName) {
             tr("%1 no longer exists; it was taken off the recent files.").arg(fileName));
         return;
     }
-    if (SaveOrDiscardEdits()) LoadMessageFile(fileName, ui_->Memo1);
+    if (TextMayBeReplaced() && SaveOrDiscardEdits()) LoadMessageFile(fileName, ui_->Memo1);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -525,7 +544,7 @@ void TForm1::dropEvent(QDropEvent* event) {
     QMetaObject::invokeMethod(
         this,
         [this, name = *file] {
-            if (SaveOrDiscardEdits()) LoadMessageFile(name, ui_->Memo1);
+            if (TextMayBeReplaced() && SaveOrDiscardEdits()) LoadMessageFile(name, ui_->Memo1);
         },
         Qt::QueuedConnection);
 }
@@ -536,11 +555,12 @@ void TForm1::UpdateCursorInfo(QLabel* colLabel, QLabel* rowLabel, QLabel* positi
     rowLabel->setText(QString::number(report.row));
     colLabel->setText(QString::number(report.col));
     positionLabel->setText(QString::number(report.position));
+    caretReport_ = RecordedCaret{report.row, report.col, report.position};
     ShowField(report.field, report.key);
 }
 
 void TForm1::SelectField() {
-    const std::optional<RecordedCaret> caret = LastCaretReport();
+    const std::optional<RecordedCaret>& caret = caretReport_;
     if (!caret) return;
     const core::FieldSelection selection =
         core::SelectField(ui_->Memo1->view(), caret->row, caret->col, caret->pos);
@@ -548,7 +568,7 @@ void TForm1::SelectField() {
 }
 
 void TForm1::SelectComponent() {
-    const std::optional<RecordedCaret> caret = LastCaretReport();
+    const std::optional<RecordedCaret>& caret = caretReport_;
     if (!caret) return;
     const core::ComponentSelection selection = core::SelectComponent(
         ui_->Memo1->view(), caret->row, caret->col, caret->pos, ToBytes(VersionText()));
@@ -585,14 +605,6 @@ void TForm1::ShowSelLength() {
 
 QString TForm1::VersionText() const {
     return ui_->cboHL7Ver->currentText();
-}
-
-std::optional<TForm1::RecordedCaret> TForm1::LastCaretReport() const {
-    if (ui_->lblCursorX->text().isEmpty() || ui_->lblCursorY->text().isEmpty()) {
-        return std::nullopt;
-    }
-    return RecordedCaret{ui_->lblCursorY->text().toLongLong(), ui_->lblCursorX->text().toLongLong(),
-                         ui_->lblPIS->text().toLongLong()};
 }
 
 void TForm1::SetSelection(std::int64_t selStart, std::int64_t selLength) {

@@ -16,6 +16,7 @@
 class BackgroundLoad;
 class LoadProgress;
 class QLabel;
+class QMenu;
 
 namespace segvane::core {
 class FileSystem;
@@ -103,6 +104,9 @@ private:
                               segvane::editor::MessageEditor* editor);
     // While a file loads in the background: the editor read-only, nothing else to load.
     void SetLoading(bool loading);
+    // Whether the text may be replaced now (not while a file loads: says so).
+    bool TextMayBeReplaced();
+    QMenu* AddMenuBeforeHelp(const QString& title, const QString& objectName);
     void ShowLoadResult(const QString& fileName,
                         const segvane::core::Result<segvane::core::Loaded>& result, bool existed);
     void SetCaption(const std::optional<QString>& fileName);
@@ -119,14 +123,13 @@ private:
     void SelectComponent();
     void ShowSelLength();
     QString VersionText() const;
-    // Row, Col and Position of the last caret report, read back from the labels; nothing before
-    // the first report.
+    // Row, Col and Position of the last caret report, kept when the labels are written; the
+    // field and component selections read them.
     struct RecordedCaret {
         std::int64_t row = 0;
         std::int64_t col = 0;
         std::int64_t pos = 0;
     };
-    std::optional<RecordedCaret> LastCaretReport() const;
     void SetSelection(std::int64_t selStart, std::int64_t selLength);
     void ShowField(const std::string& designation, const std::string& key);
     // Text that belongs to no file: File > New (empty), and the message or answer Tools > Send
@@ -150,4 +153,5 @@ private:
     std::unique_ptr<BackgroundLoad> load_;  // the load running, if any
     segvane::app::RecentFiles* recent_;
     std::shared_ptr<const segvane::app::WindowSettings> settings_;
+    std::optional<RecordedCaret> caretReport_;  // the last one; nothing before the first report
 };

@@ -39,22 +39,6 @@ enum Column { kPair, kPath, kName, kLeft, kRight, kColumns };
 
 const QColor kDifferenceColour(255, 120, 120, 110);
 
-// The window's Tools menu, made before Help when the window has none yet.
-QMenu* ToolsMenu(QMainWindow* window) {
-    if (auto* menu = window->findChild<QMenu*>(QStringLiteral("Tools1"))) return menu;
-    QMenuBar* bar = window->menuBar();
-    auto* menu = new QMenu(QObject::tr("&Tools"), bar);
-    menu->setObjectName(QStringLiteral("Tools1"));
-    QAction* help = nullptr;
-    for (QAction* action : bar->actions()) {
-        if (action->menu() != nullptr && action->menu()->objectName() == QLatin1String("Help1")) {
-            help = action;
-        }
-    }
-    bar->insertMenu(help, menu);
-    return menu;
-}
-
 // The messages of a view one after another, as a stream that core's pairing reads, and where
 // each stands in the stream and in the view.
 struct ViewStream {
@@ -120,7 +104,7 @@ QString OneLine(const std::string& value) {
 
 }  // namespace
 
-CompareDock::CompareDock(QMainWindow* window, MessageEditor* editor)
+CompareDock::CompareDock(QMainWindow* window, MessageEditor* editor, QMenu* tools)
     : QDockWidget(tr("Differences"), window),
       editor_(editor),
       other_(new MessageEditor),
@@ -181,7 +165,6 @@ CompareDock::CompareDock(QMainWindow* window, MessageEditor* editor)
     window->addDockWidget(Qt::RightDockWidgetArea, this);
     hide();
 
-    QMenu* tools = ToolsMenu(window);
     QAction* open = tools->addAction(tr("&Compare..."));
     open->setObjectName(QStringLiteral("Compare1"));
     QAction* next = tools->addAction(tr("&Next Difference"));
@@ -214,7 +197,7 @@ CompareDock::CompareDock(QMainWindow* window, MessageEditor* editor)
         aligned_.clear();
         marksHere_->SetRanges({});
     };
-    connect(editor, &MessageEditor::textEdited, this, stale);
+    connect(editor, &MessageEditor::textChanged, this, stale);
     connect(editor, &MessageEditor::viewReplaced, this, stale);
 }
 

@@ -32,7 +32,8 @@ class MessageEditor;
 class CompareDock : public QDockWidget {
     Q_OBJECT
 public:
-    CompareDock(QMainWindow* window, segvane::editor::MessageEditor* editor);
+    // Adds its items to `tools` (the window's Tools menu).
+    CompareDock(QMainWindow* window, segvane::editor::MessageEditor* editor, QMenu* tools);
 
     // Where the other side comes from, and what of this side is compared.
     enum class Source { File, Message, Clipboard };

@@ -122,7 +122,7 @@ FindBar::FindBar(QMainWindow* window, MessageEditor* editor, QMenu* menu)
         }
         if (bar_->isVisible()) StartCounting();
     };
-    connect(editor, &MessageEditor::textEdited, this, textChanged);
+    connect(editor, &MessageEditor::textChanged, this, textChanged);
     connect(editor, &MessageEditor::viewReplaced, this, textChanged);
     // Read in another encoding, the text typed stands for other bytes.
     connect(editor, &MessageEditor::encodingChanged, this, [this] {
@@ -217,7 +217,7 @@ void FindBar::Select(core::Offset from, core::Offset to) {
 }
 
 std::optional<std::string> FindBar::CheckedReplacement() {
-    if (!EnsurePattern()) return std::nullopt;
+    if (!editor_->acceptsEdits() || !EnsurePattern()) return std::nullopt;
     std::string replacement = ToBytes(replacement_->text(), editor_->encoding());
     std::string error;
     if (!pattern_->CheckReplacement(replacement, error)) {
@@ -259,8 +259,10 @@ void FindBar::GatherSome() {
     work_->stop();
     const std::unique_ptr<find::ReplaceAll> replace = std::move(replaceAll_);
     const core::Offset count = replace->Count();
-    // The editor's textEdited counts the matches again.
-    editor_->applyEdit([&](core::MessageView& v) { return count > 0 && replace->Apply(v); });
+    // The editor's textChanged counts the matches again.
+    const bool applied = editor_->applyEdit(
+        [&](core::MessageView& v) { return count > 0 ? replace->Apply(v) : std::nullopt; });
+    if (!applied) return;
     window_->statusBar()->showMessage(count == 1
                                           ? tr("Replaced 1 match.")
                                           : tr("Replaced %1 matches.").arg(GroupedNumber(count)));

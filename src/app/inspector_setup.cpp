@@ -11,8 +11,8 @@
 #include <QMenuBar>
 #include <QToolTip>
 
-#include "inspector_dock.h"
 #include "editor/message_editor.h"
+#include "inspector_dock.h"
 #include "message_inspection.h"
 
 namespace core = segvane::core;
@@ -48,24 +48,10 @@ private:
     MessageInspection* inspection_;
 };
 
-QMenu* ViewMenu(QMenuBar* menuBar) {
-    for (QAction* action : menuBar->actions()) {
-        if (action->menu() != nullptr && action->text().remove('&') == QStringLiteral("View")) {
-            return action->menu();
-        }
-    }
-    // Before Help, where a View menu stands.
-    QMenu* view = new QMenu(QObject::tr("&View"), menuBar);
-    view->setObjectName(QStringLiteral("View1"));
-    const QList<QAction*> actions = menuBar->actions();
-    menuBar->insertMenu(actions.isEmpty() ? nullptr : actions.last(), view);
-    return view;
-}
-
 }  // namespace
 
 void InstallInspector(QMainWindow* window, MessageEditor* editor, QFrame* panel,
-                      QComboBox* versionBox, QMenuBar* menuBar) {
+                      QComboBox* versionBox, QMenu* viewMenu) {
     auto* inspection = new MessageInspection(
         editor, [versionBox] { return versionBox->currentText(); }, window);
     QObject::connect(versionBox, &QComboBox::currentTextChanged, inspection,
@@ -82,12 +68,14 @@ void InstallInspector(QMainWindow* window, MessageEditor* editor, QFrame* panel,
         });
 
     editor->viewport()->installEventFilter(new EditorTooltip(inspection, editor));
-    QObject::connect(
-        editor, &MessageEditor::contextMenuOpening, inspection, [inspection](QMenu* menu) {
-            menu->addSeparator();
-            menu->addAction(QObject::tr("Copy pat&h"), inspection, &MessageInspection::copyPath);
-            menu->addAction(QObject::tr("Copy valu&e"), inspection, &MessageInspection::copyValue);
-        });
+    QObject::connect(editor, &MessageEditor::contextMenuOpening, inspection,
+                     [inspection](QMenu* menu, core::Offset at) {
+                         menu->addSeparator();
+                         menu->addAction(QObject::tr("Copy pat&h"), inspection,
+                                         [inspection, at] { inspection->copyPath(at); });
+                         menu->addAction(QObject::tr("Copy valu&e"), inspection,
+                                         [inspection, at] { inspection->copyValue(at); });
+                     });
 
     auto* dock = new InspectorDock(inspection, window);
     dock->setMinimumWidth(kDockWidth / 2);
@@ -97,7 +85,6 @@ void InstallInspector(QMainWindow* window, MessageEditor* editor, QFrame* panel,
     toggle->setObjectName(QStringLiteral("Inspector1"));
     toggle->setText(QObject::tr("In&spector"));
     toggle->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
-    QMenu* viewMenu = ViewMenu(menuBar);
     if (!viewMenu->isEmpty()) viewMenu->addSeparator();
     viewMenu->addAction(toggle);
     // Showing the dock widens the window to make room for it; hiding it gives the room back.

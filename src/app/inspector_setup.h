@@ -3,7 +3,7 @@
 class QComboBox;
 class QFrame;
 class QMainWindow;
-class QMenuBar;
+class QMenu;
 
 namespace segvane::editor {
 class MessageEditor;
@@ -13,4 +13,4 @@ class MessageEditor;
 // hidden at start), the caret line under the panel's lookup area, the editor's tooltip and the
 // Copy path / Copy value commands of its context menu. `versionBox` is the panel's version box.
 void InstallInspector(QMainWindow* window, segvane::editor::MessageEditor* editor, QFrame* panel,
-                      QComboBox* versionBox, QMenuBar* menuBar);
+                      QComboBox* versionBox, QMenu* viewMenu);

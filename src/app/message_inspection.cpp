@@ -3,8 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "text/text_encoding.h"
 #include "editor/message_editor.h"
+#include "text/text_encoding.h"
 
 namespace core = segvane::core;
 using segvane::editor::MessageEditor;
@@ -16,7 +16,7 @@ MessageInspection::MessageInspection(MessageEditor* editor, std::function<QStrin
     pause_.setInterval(kPauseMs);
     connect(&pause_, &QTimer::timeout, this, &MessageInspection::refresh);
     connect(editor, &MessageEditor::caretMoved, this, &MessageInspection::onCaretMoved);
-    connect(editor, &MessageEditor::textEdited, this, &MessageInspection::onTextChanged);
+    connect(editor, &MessageEditor::textChanged, this, &MessageInspection::onTextChanged);
     // New content (a file opened) is read at once: only typing waits for a pause.
     connect(editor, &MessageEditor::viewReplaced, this, &MessageInspection::refresh);
     // Its texts are read in the editor's encoding.
@@ -108,14 +108,35 @@ QString MessageInspection::textOf(std::string_view bytes) const {
     return QString::fromStdString(core::DecodeText(bytes, editor_->encoding()));
 }
 
-void MessageInspection::copyPath() {
-    const core::InspectedElement inspected = inspectCaret();
-    if (inspected.found) QGuiApplication::clipboard()->setText(textOf(inspected.pathText));
+std::optional<MessageInspection::ElementTexts> MessageInspection::elementTextsAt(core::Offset at) {
+    if (stale_) refresh();
+    const core::Message* message = message_.get();
+    const core::ViewMessage* around = viewMessage();
+    std::string_view definitions = version_.definitions;
+    // Another message than the caret's: read for this once, with its own version.
+    std::optional<core::ViewMessage> other;
+    std::unique_ptr<core::Message> otherMessage;
+    core::VersionChoice otherVersion;
+    if (!around || !around->Holds(at)) {
+        other = core::ViewMessage::Around(editor_->view(), at);
+        if (!other) return std::nullopt;
+        otherMessage = std::make_unique<core::Message>(other->Bytes());
+        otherVersion = core::ChooseVersion(chosenVersion_, core::DeclaredVersion(*otherMessage),
+                                           panelVersion_().toStdString());
+        message = otherMessage.get();
+        around = &*other;
+        definitions = otherVersion.definitions;
+    }
+    const core::InspectedElement inspected =
+        core::InspectAt(*message, around->ByteOf(at), definitions);
+    if (!inspected.found) return std::nullopt;
+    return ElementTexts{textOf(inspected.pathText), textOf(message->Value(inspected.element))};
 }
 
-void MessageInspection::copyValue() {
-    const core::InspectedElement inspected = inspectCaret();
-    if (inspected.found) {
-        QGuiApplication::clipboard()->setText(textOf(message_->Value(inspected.element)));
-    }
+void MessageInspection::copyPath(core::Offset at) {
+    if (const auto texts = elementTextsAt(at)) QGuiApplication::clipboard()->setText(texts->path);
+}
+
+void MessageInspection::copyValue(core::Offset at) {
+    if (const auto texts = elementTextsAt(at)) QGuiApplication::clipboard()->setText(texts->value);
 }

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "views/hl7_inspection.h"
-#include "hl7/hl7_message.h"
 #include "definitions/hl7_version_choice.h"
+#include "hl7/hl7_message.h"
 #include "text/types.h"
+#include "views/hl7_inspection.h"
 #include "views/view_message.h"
 
 namespace segvane::editor {
@@ -59,9 +59,10 @@ public:
     // Text of message bytes as the editor shows them (its encoding; control bytes as they are).
     QString textOf(std::string_view bytes) const;
 
-    // The path and value of the caret's element for the clipboard.
-    void copyPath();
-    void copyValue();
+    // The path and value of the element at a view offset for the clipboard (the message around
+    // it is read when it is not the current one).
+    void copyPath(segvane::core::Offset at);
+    void copyValue(segvane::core::Offset at);
 
 signals:
     // Another message, other content or another version: trees must be built again.
@@ -77,6 +78,12 @@ private:
     void chooseVersion();
     // Finds the caret's element and tells so.
     void locateCaret();
+    // The path and value of the element at a view offset, as the editor shows them.
+    struct ElementTexts {
+        QString path;
+        QString value;
+    };
+    std::optional<ElementTexts> elementTextsAt(segvane::core::Offset at);
 
     segvane::editor::MessageEditor* editor_;
     std::function<QString()> panelVersion_;

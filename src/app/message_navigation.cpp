@@ -36,16 +36,13 @@ std::optional<QString> AskForTarget(QWidget* parent) {
 
 }  // namespace
 
-MessageNavigation::MessageNavigation(QMainWindow* window, MessageEditor* editor, QMenu* before)
+MessageNavigation::MessageNavigation(QMainWindow* window, MessageEditor* editor, QMenu* menu)
     : QObject(window),
       window_(window),
       editor_(editor),
       place_(new QLabel(window)),
       counting_(new QTimer(this)),
       prompt_(AskForTarget) {
-    auto* menu = new QMenu(tr("&Search"), window);
-    menu->setObjectName(QStringLiteral("Search1"));
-    window->menuBar()->insertMenu(before->menuAction(), menu);
     const auto add = [&](const QString& text, const QKeySequence& key, auto handler) {
         QAction* action = menu->addAction(text);
         action->setShortcut(key);
@@ -60,15 +57,20 @@ MessageNavigation::MessageNavigation(QMainWindow* window, MessageEditor* editor,
     window->statusBar()->addPermanentWidget(place_);
     counting_->setInterval(0);
     connect(counting_, &QTimer::timeout, this, &MessageNavigation::CountSomeMessages);
-    connect(editor, &MessageEditor::keyReleased, this, &MessageNavigation::ShowPlace);
-    connect(editor, &MessageEditor::mouseReleased, this, &MessageNavigation::ShowPlace);
-    // Edited, or another file opened: the messages are counted again.
-    const auto contentChanged = [this] {
-        indexedLines_ = -1;
-        ShowPlace();
-    };
-    connect(editor, &MessageEditor::textEdited, this, contentChanged);
-    connect(editor, &MessageEditor::viewReplaced, this, contentChanged);
+    connect(editor, &MessageEditor::caretMoved, this, &MessageNavigation::ShowPlace);
+    // Another file opened: the messages are counted again; an edit: those it reaches, once
+    // they are all counted (the caret signal after it shows the place).
+    connect(editor, &MessageEditor::viewReplaced, this, [this] { indexedLines_ = -1; });
+    connect(editor, &MessageEditor::textChanged, this, [this](const core::TextChange& change) {
+        const core::MessageView& view = editor_->view();
+        if (indexedLines_ < 0 || counting_->isActive()) {
+            indexedLines_ = -1;
+            return;
+        }
+        index_.Changed(view, change);
+        indexedLines_ = view.LineCount();
+        indexedEnd_ = view.TextEnd();
+    });
 }
 
 void MessageNavigation::GoTo() {
@@ -128,7 +130,6 @@ void MessageNavigation::PreviousMessage() {
 void MessageNavigation::SelectAndShow(core::Offset anchor, core::Offset caret) {
     editor_->select(anchor, caret);
     editor_->ensureCaretVisible();
-    ShowPlace();
 }
 
 void MessageNavigation::Tell(const QString& message) {

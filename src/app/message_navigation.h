@@ -26,8 +26,8 @@ public:
     // Asks for the line number or path; nothing when the user cancels.
     using Prompt = std::function<std::optional<QString>(QWidget* parent)>;
 
-    // Puts its menu into the window's menu bar before `before`.
-    MessageNavigation(QMainWindow* window, segvane::editor::MessageEditor* editor, QMenu* before);
+    // Adds its items to `menu` (the window's Search menu).
+    MessageNavigation(QMainWindow* window, segvane::editor::MessageEditor* editor, QMenu* menu);
     void SetPrompt(Prompt prompt) { prompt_ = std::move(prompt); }
 
     void GoTo();

@@ -25,21 +25,7 @@ using segvane::app::MakeCompact;
 namespace core = segvane::core;
 using segvane::editor::MessageEditor;
 
-namespace {
-
-// The window's View menu, made when the window has none yet.
-QMenu* ViewMenu(QMainWindow* window) {
-    if (auto* menu = window->findChild<QMenu*>(QStringLiteral("View1"))) return menu;
-    auto* menu = new QMenu(QObject::tr("&View"), window);
-    menu->setObjectName(QStringLiteral("View1"));
-    const QList<QAction*> menus = window->menuBar()->actions();
-    window->menuBar()->insertMenu(menus.isEmpty() ? nullptr : menus.last(), menu);
-    return menu;
-}
-
-}  // namespace
-
-MessagesDock::MessagesDock(QMainWindow* window, MessageEditor* editor)
+MessagesDock::MessagesDock(QMainWindow* window, MessageEditor* editor, QMenu* viewMenu)
     : QDockWidget(tr("Messages"), window),
       editor_(editor),
       model_(new MessagesModel(editor->view(), this)),
@@ -88,7 +74,7 @@ MessagesDock::MessagesDock(QMainWindow* window, MessageEditor* editor)
     setWidget(panel);
     window->addDockWidget(Qt::RightDockWidgetArea, this);
     hide();
-    ViewMenu(window)->addAction(toggleViewAction());
+    viewMenu->addAction(toggleViewAction());
     toggleViewAction()->setText(tr("&Messages"));
     stop_->hide();
 
@@ -99,21 +85,33 @@ MessagesDock::MessagesDock(QMainWindow* window, MessageEditor* editor)
     connect(filter_, &QLineEdit::returnPressed, this, Reported(this, &MessagesDock::Restart));
     connect(table_, &QAbstractItemView::activated, this, Reported(this, &MessagesDock::ShowRow));
     connect(table_, &QAbstractItemView::clicked, this, Reported(this, &MessagesDock::ShowRow));
+    // A double click takes the user to the message, into the editor.
+    connect(table_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        ShowRow(index);
+        editor_->setFocus();
+    });
     connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
         if (visible && stale_) Restart();
     });
-    // Edited, or another file opened: the rows are listed again.
-    const auto contentChanged = [this] {
+    // Another file opened: the rows are listed again; an edit: the messages it reaches.
+    const auto listAgain = [this] {
         stale_ = true;
         if (isVisible()) Restart();
     };
-    connect(editor, &MessageEditor::textEdited, this, contentChanged);
-    connect(editor, &MessageEditor::viewReplaced, this, contentChanged);
+    connect(editor, &MessageEditor::viewReplaced, this, listAgain);
+    connect(editor, &MessageEditor::textChanged, this,
+            [this, listAgain](const core::TextChange& change) {
+                if (!isVisible() || stale_ || !model_->Update(change)) return listAgain();
+                if (!work_->isActive()) ShowCount();
+            });
     // The values shown are read in the editor's encoding.
     connect(editor, &MessageEditor::encodingChanged, table_->viewport(),
             qOverload<>(&QWidget::update));
-    connect(editor, &MessageEditor::keyReleased, this, &MessagesDock::FollowCaret);
-    connect(editor, &MessageEditor::mouseReleased, this, &MessagesDock::FollowCaret);
+    connect(editor, &MessageEditor::caretMoved, this, &MessagesDock::FollowCaret);
+}
+
+void MessagesDock::ShowCount() {
+    status_->setText(tr("%1 message(s)").arg(GroupedNumber(model_->rowCount())));
 }
 
 void MessagesDock::Restart() {
@@ -138,7 +136,7 @@ void MessagesDock::BuildSome() {
     if (done) {
         work_->stop();
         stop_->hide();
-        status_->setText(tr("%1 message(s)").arg(GroupedNumber(model_->rowCount())));
+        ShowCount();
         FollowCaret();
     } else if (started_.elapsed() >= 300) {
         status_->setText(tr("Listing messages... %1%").arg(model_->LinesLookedAt() * 100 / lines));

@@ -25,7 +25,8 @@ class MessageEditor;
 class MessagesDock : public QDockWidget {
     Q_OBJECT
 public:
-    MessagesDock(QMainWindow* window, segvane::editor::MessageEditor* editor);
+    // Adds its item to `viewMenu`.
+    MessagesDock(QMainWindow* window, segvane::editor::MessageEditor* editor, QMenu* viewMenu);
 
     // Asks where to export to; none when the user cancels. A file dialog unless replaced.
     using SaveDialog = std::function<std::optional<QString>(QWidget* parent)>;
@@ -35,6 +36,7 @@ private:
     void Restart();
     void BuildSome();
     void FollowCaret();
+    void ShowCount();
     void ShowRow(const QModelIndex& index);
     void Stop();
     void Export();

@@ -33,36 +33,72 @@ bool MessagesModel::Restart(const QString& filter, QString& error) {
     options.where = std::move(parsed.conditions);
     beginResetModel();
     rows_.clear();
+    index_.Reset();
     filter_ = options.where.empty() ? nullptr : std::make_unique<core::Query>(options);
-    nextLine_ = 0;
-    messages_ = 0;
     endResetModel();
     return true;
 }
 
 bool MessagesModel::Done() const {
-    return nextLine_ >= view_.LineCount();
+    return index_.Complete(view_);
+}
+
+std::vector<core::Offset> MessagesModel::Selected(core::Offset first, core::Offset end) const {
+    std::vector<core::Offset> found;
+    for (core::Offset i = first; i < end; ++i) {
+        if (!filter_ || filter_->Selects(core::Message(MessageBytes(index_.StartOf(i))))) {
+            found.push_back(i);
+        }
+    }
+    return found;
 }
 
 bool MessagesModel::Step(core::Offset lines) {
-    const core::Offset end = std::min(view_.LineCount(), nextLine_ + lines);
-    std::vector<core::HeaderSegment> headers;
-    core::FindHeaderSegments(view_, nextLine_, end, headers);
-    std::vector<Row> found;
-    for (const core::HeaderSegment& header : headers) {
-        if (header.kind != core::LineKind::MessageHeader) continue;
-        ++messages_;
-        if (filter_ && !filter_->Selects(core::Message(MessageBytes(header.start)))) continue;
-        found.push_back({messages_, header.start});
+    const core::Offset before = index_.Count();
+    index_.Extend(view_, lines);
+    AppendRows(Selected(before, index_.Count()));
+    return Done();
+}
+
+void MessagesModel::AppendRows(const std::vector<core::Offset>& found) {
+    if (found.empty()) return;
+    const int first = static_cast<int>(rows_.size());
+    beginInsertRows({}, first, first + static_cast<int>(found.size()) - 1);
+    rows_.insert(rows_.end(), found.begin(), found.end());
+    endInsertRows();
+}
+
+bool MessagesModel::Update(const core::TextChange& change) {
+    if (!Done()) return false;
+    const core::MessageIndex::Update update = index_.Changed(view_, change);
+    // The message before the changed lines may have gained or lost some of them: it is looked
+    // at again with the new ones.
+    const core::Offset first = std::max<core::Offset>(0, update.first - 1);
+    const core::Offset oldEnd = update.first + update.removed;
+    const auto rowOf = [this](core::Offset message) {
+        return static_cast<int>(std::lower_bound(rows_.begin(), rows_.end(), message) -
+                                rows_.begin());
+    };
+    const int firstRow = rowOf(first);
+    const int endRow = rowOf(oldEnd);
+    if (endRow > firstRow) {
+        beginRemoveRows({}, firstRow, endRow - 1);
+        rows_.erase(rows_.begin() + firstRow, rows_.begin() + endRow);
+        endRemoveRows();
     }
-    nextLine_ = std::max(nextLine_, end);
+    // The messages after the change keep their rows; their numbers move.
+    const core::Offset moved = update.added - update.removed;
+    for (auto it = rows_.begin() + firstRow; it != rows_.end(); ++it) *it += moved;
+    if (moved != 0 && firstRow < rowCount()) {
+        emit dataChanged(index(firstRow, 0), index(rowCount() - 1, 0));
+    }
+    const std::vector<core::Offset> found = Selected(first, update.first + update.added);
     if (!found.empty()) {
-        const int first = static_cast<int>(rows_.size());
-        beginInsertRows({}, first, first + static_cast<int>(found.size()) - 1);
-        rows_.insert(rows_.end(), found.begin(), found.end());
+        beginInsertRows({}, firstRow, firstRow + static_cast<int>(found.size()) - 1);
+        rows_.insert(rows_.begin() + firstRow, found.begin(), found.end());
         endInsertRows();
     }
-    return Done();
+    return true;
 }
 
 std::string_view MessagesModel::MessageBytes(core::Offset start) const {
@@ -70,15 +106,17 @@ std::string_view MessagesModel::MessageBytes(core::Offset start) const {
 }
 
 core::Offset MessagesModel::StartOfRow(int row) const {
-    return row >= 0 && row < rowCount() ? rows_[static_cast<std::size_t>(row)].start : -1;
+    return row >= 0 && row < rowCount() ? index_.StartOf(rows_[static_cast<std::size_t>(row)]) : -1;
 }
 
 int MessagesModel::RowAt(core::Offset x) const {
     const std::optional<core::Offset> start = core::MessageStart(view_, x);
     if (!start) return -1;
-    const auto it = std::lower_bound(rows_.begin(), rows_.end(), *start,
-                                     [](const Row& row, core::Offset s) { return row.start < s; });
-    return it != rows_.end() && it->start == *start ? static_cast<int>(it - rows_.begin()) : -1;
+    const auto it = std::lower_bound(
+        rows_.begin(), rows_.end(), *start,
+        [this](core::Offset row, core::Offset s) { return index_.StartOf(row) < s; });
+    return it != rows_.end() && index_.StartOf(*it) == *start ? static_cast<int>(it - rows_.begin())
+                                                              : -1;
 }
 
 bool MessagesModel::WriteCsv(const std::function<bool(std::string_view)>& write) const {
@@ -91,8 +129,9 @@ bool MessagesModel::WriteCsv(const std::function<bool(std::string_view)>& write)
     core::MessageTable table(std::move(options));
     std::string text;
     table.AppendHeader(text, {}, kColumns[0]);
-    for (const Row& row : rows_) {
-        table.AppendRows(text, core::Message(MessageBytes(row.start)), std::to_string(row.number));
+    for (const core::Offset row : rows_) {
+        table.AppendRows(text, core::Message(MessageBytes(index_.StartOf(row))),
+                         std::to_string(row + 1));
         if (text.size() >= kBlockBytes) {
             if (!write(text)) return false;
             text.clear();
@@ -111,11 +150,9 @@ int MessagesModel::columnCount(const QModelIndex& parent) const {
 
 QVariant MessagesModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
-    const Row& row = rows_[static_cast<std::size_t>(index.row())];
-    if (index.column() == 0) {
-        return segvane::app::GroupedNumber(static_cast<qlonglong>(row.number));
-    }
-    const core::Message message(MessageBytes(row.start));
+    const core::Offset row = rows_[static_cast<std::size_t>(index.row())];
+    if (index.column() == 0) return segvane::app::GroupedNumber(static_cast<qlonglong>(row + 1));
+    const core::Message message(MessageBytes(index_.StartOf(row)));
     const core::Path path = core::ParsePath(kColumns[index.column()]).path;
     return QString::fromStdString(
         core::DecodeText(message.Value(message.Select(path)), view_.Encoding()));

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "query/hl7_query.h"
+#include "text/text_change.h"
 #include "text/types.h"
+#include "views/view_messages.h"
 
 namespace segvane::core {
 class MessageView;
@@ -33,7 +35,10 @@ public:
     // Looks at up to `lines` more lines; true once all are looked at.
     bool Step(segvane::core::Offset lines);
     bool Done() const;
-    segvane::core::Offset LinesLookedAt() const { return nextLine_; }
+    segvane::core::Offset LinesLookedAt() const { return index_.LinesLookedAt(); }
+    // Brings a complete list up to date after an edit of the view: only the messages the change
+    // reaches are looked at again. False, changing nothing, while the list is not complete.
+    bool Update(const segvane::core::TextChange& change);
 
     // Where the MSH segment of a row starts (-1 for no row), and the row of the message holding
     // an offset (-1 when not listed).
@@ -51,17 +56,16 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    struct Row {
-        segvane::core::Offset number;  // the message's number in the file
-        segvane::core::Offset start;   // where its MSH segment starts
-    };
     // The message's bytes in one piece: from its MSH segment to the next message or batch
     // segment.
     std::string_view MessageBytes(segvane::core::Offset start) const;
+    // The messages of the index from `first` to `end` that the filter selects.
+    std::vector<segvane::core::Offset> Selected(segvane::core::Offset first,
+                                                segvane::core::Offset end) const;
+    void AppendRows(const std::vector<segvane::core::Offset>& found);
 
     const segvane::core::MessageView& view_;
-    std::vector<Row> rows_;
+    segvane::core::MessageIndex index_;             // every message, listed or not
+    std::vector<segvane::core::Offset> rows_;       // the listed messages' indexes in index_
     std::unique_ptr<segvane::core::Query> filter_;  // nullptr: every message
-    segvane::core::Offset nextLine_ = 0;
-    segvane::core::Offset messages_ = 0;  // messages passed so far, listed or not
 };

@@ -8,9 +8,9 @@
 #include "mllp_listen_dock.h"
 #include "mllp_send_dialog.h"
 
-MllpTools::MllpTools(QMainWindow* window, const segvane::editor::MessageEditor* editor,
+MllpTools::MllpTools(QMainWindow* window, const segvane::editor::MessageEditor* editor, QMenu* menu,
                      OpenMessage open)
-    : QObject(window) {
+    : QObject(window), menu_(menu) {
     sendDialog_ = new MllpSendDialog(
         [editor](segvane::core::SendScope scope) {
             return segvane::core::MessagesToSend(editor->view(), scope);
@@ -20,20 +20,10 @@ MllpTools::MllpTools(QMainWindow* window, const segvane::editor::MessageEditor* 
     window->addDockWidget(Qt::BottomDockWidgetArea, listenDock_);
     listenDock_->hide();
 
-    QMenuBar* bar = window->menuBar();
-    menu_ = new QMenu(tr("&Tools"), bar);
-    menu_->setObjectName(QStringLiteral("Tools1"));
     QAction* send = menu_->addAction(tr("&Send Messages..."));
     send->setObjectName(QStringLiteral("Send1"));
     QAction* listen = menu_->addAction(tr("&Listen for Messages..."));
     listen->setObjectName(QStringLiteral("Listen1"));
-    QAction* help = nullptr;
-    for (QAction* action : bar->actions()) {
-        if (action->menu() != nullptr && action->menu()->objectName() == QLatin1String("Help1")) {
-            help = action;
-        }
-    }
-    bar->insertMenu(help, menu_);
 
     connect(send, &QAction::triggered, sendDialog_, [this] {
         sendDialog_->show();

@@ -23,7 +23,9 @@ public:
     using OpenMessage = std::function<void(const std::string& bytes)>;
 
     // Adds the menu to the window's menu bar, before Help when there is one.
-    MllpTools(QMainWindow* window, const segvane::editor::MessageEditor* editor, OpenMessage open);
+    // Adds its items to `menu` (the window's Tools menu).
+    MllpTools(QMainWindow* window, const segvane::editor::MessageEditor* editor, QMenu* menu,
+              OpenMessage open);
 
     QMenu* menu() const { return menu_; }
     MllpSendDialog* sendDialog() const { return sendDialog_; }

@@ -32,6 +32,18 @@ namespace {
 
 constexpr int kTextMargin = 2;     // pixels between the frame and column 0
 constexpr int kDragScrollMs = 50;  // repeat of the scrolling while a drag is outside the view
+
+// Marks the caret moves made while it lives as the user's input.
+class InputScope {
+public:
+    explicit InputScope(int& depth) : depth_(depth) { ++depth_; }
+    ~InputScope() { --depth_; }
+    InputScope(const InputScope&) = delete;
+    InputScope& operator=(const InputScope&) = delete;
+
+private:
+    int& depth_;
+};
 constexpr Offset kHeaderLookBack = 5000;  // lines searched upwards for the governing MSH
 constexpr int kMinPointSize = 4;
 constexpr int kMaxPointSize = 96;
@@ -105,6 +117,7 @@ void MessageEditor::contentReplaced() {
     reportModification();
     emit viewReplaced();
     reportEncoding();
+    emit caretMoved(CaretOrigin::NewContent);
 }
 
 void MessageEditor::markSaved() {
@@ -118,8 +131,15 @@ void MessageEditor::reportModification() {
     emit modificationChanged(reportedModified_);
 }
 
-void MessageEditor::setReadOnly(bool readOnly) {
+void MessageEditor::setReadOnly(bool readOnly, const QString& reason) {
     readOnly_ = readOnly;
+    readOnlyReason_ = reason;
+}
+
+bool MessageEditor::acceptsEdits() {
+    if (!readOnly_) return true;
+    if (!readOnlyReason_.isEmpty()) emit notice(readOnlyReason_);
+    return false;
 }
 
 void MessageEditor::setSelStart(Offset v) {
@@ -139,16 +159,19 @@ void MessageEditor::select(Offset anchor, Offset caret) {
 
 // --- Commands ---------------------------------------------------------------------------------
 
-void MessageEditor::applyEdit(const std::function<bool(core::MessageView&)>& edit) {
-    if (edit(view_)) afterEdit();
+bool MessageEditor::applyEdit(
+    const std::function<std::optional<core::TextChange>(core::MessageView&)>& edit) {
+    if (!acceptsEdits()) return false;
+    afterEdit(edit(view_));
+    return true;
 }
 
 void MessageEditor::undo() {
-    if (!readOnly_ && view_.Undo()) afterEdit();
+    if (acceptsEdits()) afterEdit(view_.Undo());
 }
 
 void MessageEditor::redo() {
-    if (!readOnly_ && view_.Redo()) afterEdit();
+    if (acceptsEdits()) afterEdit(view_.Redo());
 }
 
 void MessageEditor::copy() const {
@@ -158,14 +181,14 @@ void MessageEditor::copy() const {
 }
 
 void MessageEditor::cut() {
-    if (readOnly_ || view_.SelLength() == 0) return;
+    if (view_.SelLength() == 0 || !acceptsEdits()) return;
     copy();
     deleteSelection();
 }
 
 void MessageEditor::paste() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (readOnly_ || data == nullptr) return;
+    if (data == nullptr || !acceptsEdits()) return;
     const PastedLines pasted = LinesFromMimeData(*data, view_, view_.Encoding());
     if (pasted.lines.size() == 1 && pasted.lines.front().empty()) return;
     insertLines(pasted.lines, pasted.refused, pasted.terminator);
@@ -182,14 +205,12 @@ void MessageEditor::insertLines(const std::vector<std::string>& lines,
                              QString::fromUtf8(core::EncodingName(view_.Encoding()).data())));
         return;
     }
-    view_.ReplaceSelection(lines, terminator);
-    afterEdit();
+    afterEdit(view_.ReplaceSelection(lines, terminator));
 }
 
 void MessageEditor::deleteSelection() {
-    if (readOnly_ || view_.SelLength() == 0) return;
-    view_.DeleteBackward();
-    afterEdit();
+    if (view_.SelLength() == 0 || !acceptsEdits()) return;
+    afterEdit(view_.DeleteBackward());
 }
 
 void MessageEditor::selectAll() {
@@ -381,13 +402,16 @@ void MessageEditor::afterCaretMove(bool keepStickyColumn) {
     ensureCaretVisible();
     restartBlink();
     viewport()->update();
-    emit caretMoved();
+    emit caretMoved(inputDepth_ > 0 ? CaretOrigin::Input : CaretOrigin::Program);
 }
 
-void MessageEditor::afterEdit() {
-    updateLayout();
+// Listeners bring their state up to date with the text before they follow the caret into it.
+void MessageEditor::afterEdit(const std::optional<core::TextChange>& change) {
+    if (change) {
+        updateLayout();
+        emit textChanged(*change);
+    }
     afterCaretMove();
-    emit textEdited();
     reportModification();
 }
 
@@ -467,6 +491,7 @@ bool MessageEditor::event(QEvent* event) {
 }
 
 void MessageEditor::keyPressEvent(QKeyEvent* event) {
+    const InputScope input(inputDepth_);
     const KeyCommand command = CommandForKey(*event);
     if (command.action == EditorAction::None) {
         event->ignore();
@@ -477,12 +502,13 @@ void MessageEditor::keyPressEvent(QKeyEvent* event) {
 }
 
 void MessageEditor::keyReleaseEvent(QKeyEvent* event) {
+    const InputScope input(inputDepth_);
     event->accept();
     emit keyReleased(event->key(), event->modifiers());
 }
 
 void MessageEditor::runCommand(const KeyCommand& command, const QString& text) {
-    if (readOnly_ && ChangesText(command.action)) return;
+    if (ChangesText(command.action) && !acceptsEdits()) return;
     switch (command.action) {
         case EditorAction::None:
             break;
@@ -496,12 +522,10 @@ void MessageEditor::runCommand(const KeyCommand& command, const QString& text) {
             verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
             break;
         case EditorAction::Backspace:
-            view_.DeleteBackward();
-            afterEdit();
+            afterEdit(view_.DeleteBackward());
             break;
         case EditorAction::Delete:
-            view_.DeleteForward();
-            afterEdit();
+            afterEdit(view_.DeleteForward());
             break;
         case EditorAction::DeleteWordBackward:
         case EditorAction::DeleteWordForward:
@@ -514,8 +538,7 @@ void MessageEditor::runCommand(const KeyCommand& command, const QString& text) {
             deleteSelection();
             break;
         case EditorAction::NewLine:
-            view_.SplitLine();
-            afterEdit();
+            afterEdit(view_.SplitLine());
             break;
         case EditorAction::Type:
             typeText(text);
@@ -569,13 +592,14 @@ void MessageEditor::moveCaret(Motion motion, bool extend) {
 }
 
 void MessageEditor::typeText(const QString& text) {
-    if (readOnly_) return;
+    if (!acceptsEdits()) return;
     const core::EncodedText encoded = core::EncodeText(text.toStdString(), view_.Encoding());
     if (!encoded.refused && encoded.bytes.empty()) return;
     insertLines({encoded.bytes}, encoded.refused);
 }
 
 void MessageEditor::inputMethodEvent(QInputMethodEvent* event) {
+    const InputScope input(inputDepth_);
     if (!event->commitString().isEmpty()) typeText(event->commitString());
     event->accept();
 }
@@ -594,6 +618,7 @@ QVariant MessageEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
 // --- Mouse ------------------------------------------------------------------------------------
 
 void MessageEditor::mousePressEvent(QMouseEvent* event) {
+    const InputScope input(inputDepth_);
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
         const Offset target = offsetAt(pos);
@@ -613,6 +638,7 @@ void MessageEditor::mousePressEvent(QMouseEvent* event) {
 // Qt reports the second press of a double click only as a double-click event; it is a press for
 // the form as well, after the word is selected.
 void MessageEditor::mouseDoubleClickEvent(QMouseEvent* event) {
+    const InputScope input(inputDepth_);
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
         view_.SelectWordAt(offsetAt(pos));
@@ -627,6 +653,7 @@ void MessageEditor::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void MessageEditor::mouseMoveEvent(QMouseEvent* event) {
+    const InputScope input(inputDepth_);
     if (drag_ == Drag::None || !(event->buttons() & Qt::LeftButton)) return;
     dragPos_ = event->position().toPoint();
     dragTo(dragPos_);
@@ -652,6 +679,7 @@ void MessageEditor::dragTo(QPoint pos) {
 }
 
 void MessageEditor::mouseReleaseEvent(QMouseEvent* event) {
+    const InputScope input(inputDepth_);
     if (event->button() == Qt::LeftButton) {
         drag_ = Drag::None;
         dragScrollTimer_.stop();
@@ -675,12 +703,11 @@ void MessageEditor::wheelEvent(QWheelEvent* event) {
 
 void MessageEditor::contextMenuEvent(QContextMenuEvent* event) {
     std::unique_ptr<QMenu> menu(createContextMenu(this));
-    emit contextMenuOpening(menu.get());
     // From the keyboard's menu key the menu opens at the caret, not where the pointer rests.
-    const QPoint at = event->reason() == QContextMenuEvent::Keyboard
-                          ? viewport()->mapToGlobal(cellRect(view_.Caret()).bottomLeft())
-                          : event->globalPos();
-    menu->exec(at);
+    const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
+    emit contextMenuOpening(menu.get(), fromKeyboard ? view_.Caret() : offsetAt(event->pos()));
+    menu->exec(fromKeyboard ? viewport()->mapToGlobal(cellRect(view_.Caret()).bottomLeft())
+                            : event->globalPos());
 }
 
 // --- Focus, timers, style ---------------------------------------------------------------------
@@ -702,6 +729,7 @@ void MessageEditor::timerEvent(QTimerEvent* event) {
         caretShown_ = !caretShown_;
         viewport()->update(cellRect(view_.Caret()).adjusted(-2, 0, 2, 0));
     } else if (event->timerId() == dragScrollTimer_.timerId()) {
+        const InputScope input(inputDepth_);  // a drag held beyond the edge
         dragTo(dragPos_);
     } else {
         QAbstractScrollArea::timerEvent(event);

@@ -18,12 +18,12 @@ void ReplaceAll::Gather(const core::MessageView& view, Offset firstLine, Offset 
     });
 }
 
-bool ReplaceAll::Apply(core::MessageView& view) const {
+std::optional<core::TextChange> ReplaceAll::Apply(core::MessageView& view) const {
     return view.ReplaceWithinLines(patches_, texts_);
 }
 
-bool ReplaceOne(core::MessageView& view, const Pattern& pattern, MatchRange range,
-                std::string_view replacement) {
+std::optional<core::TextChange> ReplaceOne(core::MessageView& view, const Pattern& pattern,
+                                           MatchRange range, std::string_view replacement) {
     std::string text;
     bool found = false;
     ForEachMatch(view, pattern, range.from, view.LineOfOffset(range.from) + 1,
@@ -34,7 +34,7 @@ bool ReplaceOne(core::MessageView& view, const Pattern& pattern, MatchRange rang
                      }
                      return false;
                  });
-    if (!found) return false;
+    if (!found) return std::nullopt;
     const core::MessageView::Patch patch{range.from, range.to, static_cast<Offset>(text.size())};
     return view.ReplaceWithinLines({&patch, 1}, text);
 }

@@ -15,11 +15,11 @@
 #include <QTcpSocket>
 #include <memory>
 
+#include "form_test_support.h"
 #include "io/message_appender.h"
 #include "io/message_file.h"
 #include "mllp/mllp_ack.h"
 #include "mllp/mllp_framing.h"
-#include "form_test_support.h"
 #include "mllp_listen_dock.h"
 #include "mllp_listener.h"
 #include "mllp_send_dialog.h"
@@ -69,16 +69,17 @@ class MllpToolsTest : public QObject {
     Q_OBJECT
 
 private:
-    // A window like the main one: File and Help menus, the editor in the middle.
+    // A window like the main one: File, Tools and Help menus, the editor in the middle.
     void makeWindow() {
         window_ = std::make_unique<QMainWindow>();
         window_->menuBar()->addMenu(QStringLiteral("&File"))->setObjectName("File1");
+        QMenu* tools = window_->menuBar()->addMenu(QStringLiteral("&Tools"));
         window_->menuBar()->addMenu(QStringLiteral("&Help"))->setObjectName("Help1");
         editor_ = new editor::MessageEditor(window_.get());
         editor_->setLines(core::SplitMessageFile(kText));
         window_->setCentralWidget(editor_);
         opened_.clear();
-        tools_ = new MllpTools(window_.get(), editor_,
+        tools_ = new MllpTools(window_.get(), editor_, tools,
                                [this](const std::string& bytes) { opened_.push_back(bytes); });
         window_->resize(900, 600);
         window_->show();

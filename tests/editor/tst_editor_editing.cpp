@@ -175,13 +175,15 @@ private slots:
         auto editor = ShowEditor(original);
         QVERIFY(editor);
         int edits = 0;
-        connect(editor.get(), &MessageEditor::textEdited, [&edits] { ++edits; });
+        connect(editor.get(), &MessageEditor::textChanged, [&edits] { ++edits; });
         editor->setSelStart(editor->view().TextEnd());
         Run(*editor, {Type("|x"), Key(Qt::Key_Return), Type("PV1"), Key(Qt::Key_Backspace),
                       Key(Qt::Key_Home, Qt::ControlModifier), Key(Qt::Key_Delete)});
         const Lines edited = {"SH|^~\\&\r", "PID|1|x\r", "PV"};
         QCOMPARE(AllLines(*editor), edited);
-        QVERIFY(edits >= 5);
+        QCOMPARE(edits, 8);  // each typed character, Return, Backspace and Delete
+        QTest::keyClick(editor.get(), Qt::Key_Backspace);  // at the start: nothing changes
+        QCOMPARE(edits, 8);
 
         QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);  // the Delete comes back
         QCOMPARE(LineOf(*editor, 0), std::string("MSH|^~\\&\r"));

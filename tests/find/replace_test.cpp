@@ -73,7 +73,8 @@ TEST(ReplaceAll, ReplacesEveryMatchKeepingSegmentsAsOneUndoableStep) {
         replace.Gather(view, 0, 2);
         replace.Gather(view, 2, view.LineCount());
         EXPECT_EQ(replace.Count(), c.count);
-        ASSERT_TRUE(replace.Apply(view));
+        // Nothing found changes nothing: no change to tell.
+        EXPECT_EQ(replace.Apply(view).has_value(), c.count > 0);
         view.Check();
         EXPECT_EQ(LinesOf(view), c.after);
         EXPECT_EQ(view.CanUndo(), c.count > 0);

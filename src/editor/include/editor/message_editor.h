@@ -10,16 +10,20 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/key_commands.h"
 #include "text/message_view.h"
 #include "text/text_encoding.h"
 #include "text/types.h"
-#include "editor/key_commands.h"
 
 class QMenu;
 
 namespace segvane::editor {
 
 class CellFont;
+
+// What moved the caret: the user's keys, mouse or input method in the editor; the program (find,
+// Go to, a dock, undo from a menu, a changed encoding); or new content (a load).
+enum class CaretOrigin { Input, Program, NewContent };
 
 // A fixed-pitch editor over a core::MessageView: one character, one cell (two for East Asian wide
 // characters), read from the bytes in the view's encoding (Windows-1252 or UTF-8), with HL7
@@ -51,9 +55,12 @@ public:
     // text last loaded or marked saved.
     bool isModified() const { return view_.IsModified(); }
     void markSaved();
-    // Read-only: the caret moves and text can be selected and copied, but nothing changes it.
-    void setReadOnly(bool readOnly);
+    // Read-only: the caret moves and text can be selected and copied, but no edit of any origin
+    // (keys, menus, applyEdit) changes it; an edit tried is refused with `reason` as a notice.
+    void setReadOnly(bool readOnly, const QString& reason = {});
     bool isReadOnly() const { return readOnly_; }
+    // Whether an edit may go in now; when not, the notice says why.
+    bool acceptsEdits();
     // How the bytes are read as characters: for drawing, the caret and typing. Changing it keeps
     // the bytes; new content comes in the encoding of its view.
     core::TextEncoding encoding() const { return view_.Encoding(); }
@@ -66,8 +73,9 @@ public:
     void select(core::Offset anchor, core::Offset caret);
 
     // An edit of the view made by other code (replace all, say), taken in as the editor's own:
-    // layout, caret in view, textEdited. `edit` tells whether it changed anything.
-    void applyEdit(const std::function<bool(core::MessageView&)>& edit);
+    // layout, caret in view, textChanged. `edit` tells what it changed, if anything. Refused
+    // (false, nothing run) while the editor is read-only.
+    bool applyEdit(const std::function<std::optional<core::TextChange>(core::MessageView&)>& edit);
 
     // The commands of the keyboard and the context menu.
     void undo();
@@ -100,15 +108,19 @@ signals:
     void keyReleased(int key, Qt::KeyboardModifiers modifiers);
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
     void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
-    void textEdited();  // after every change of the text by the user
+    // After every edit that changed the text, whatever its origin, before the caret signal of
+    // the edit; not for new content (viewReplaced).
+    void textChanged(const segvane::core::TextChange& change);
     // Something the user should read in the status bar: typed or pasted text that the file's
     // encoding cannot store, say.
     void notice(const QString& message);
     void modificationChanged(bool modified);
-    void caretMoved();    // after every move of the caret or the selection, by anyone
+    // After every move of the caret or the selection, by anyone: the one signal to follow it.
+    void caretMoved(segvane::editor::CaretOrigin origin);
     void viewReplaced();  // after setView() or setLines(): the view holds other content
-    // The context menu is about to open: a chance to add commands to it.
-    void contextMenuOpening(QMenu* menu);
+    // The context menu is about to open: a chance to add commands to it. `at` is the offset
+    // where it was asked for (under the pointer, or the caret from the keyboard's menu key).
+    void contextMenuOpening(QMenu* menu, segvane::core::Offset at);
     // The encoding in use changed: switched, or new content came in another one.
     void encodingChanged(segvane::core::TextEncoding encoding);
 
@@ -137,7 +149,7 @@ private:
     void moveCaret(Motion motion, bool extend);
     void typeText(const QString& text);
     void contentReplaced();
-    void afterEdit();
+    void afterEdit(const std::optional<core::TextChange>& change);
     void reportModification();
     void reportEncoding();
     void afterCaretMove(bool keepStickyColumn = false);
@@ -160,6 +172,8 @@ private:
     int zoomSteps_ = 0;
     int zoomWheelDelta_ = 0;  // Ctrl+wheel turning not yet zoomed, less than a notch
     bool readOnly_ = false;
+    QString readOnlyReason_;
+    int inputDepth_ = 0;  // > 0 while a key, mouse or input method event is handled
     bool reportedModified_ = false;
     core::TextEncoding reportedEncoding_ = core::TextEncoding::Windows1252;
     core::Offset stickyColumn_ = 0;

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "text/message_view.h"
 #include "find/pattern.h"
 #include "find/search.h"
+#include "text/message_view.h"
 
 namespace segvane::find {
 
@@ -22,8 +23,8 @@ public:
     // each other in order.
     void Gather(const core::MessageView& view, core::Offset firstLine, core::Offset endLine);
     core::Offset Count() const { return static_cast<core::Offset>(patches_.size()); }
-    // Makes them in the view it gathered from, unchanged since, as one step.
-    bool Apply(core::MessageView& view) const;
+    // Makes them in the view it gathered from, unchanged since, as one step; what changed.
+    std::optional<core::TextChange> Apply(core::MessageView& view) const;
 
 private:
     const Pattern& pattern_;
@@ -32,8 +33,8 @@ private:
     std::string texts_;
 };
 
-// Replaces the one match `range`, when it is one, as one step; false when it is not.
-bool ReplaceOne(core::MessageView& view, const Pattern& pattern, MatchRange range,
-                std::string_view replacement);
+// Replaces the one match `range`, when it is one, as one step; nothing when it is not.
+std::optional<core::TextChange> ReplaceOne(core::MessageView& view, const Pattern& pattern,
+                                           MatchRange range, std::string_view replacement);
 
 }  // namespace segvane::find
