@@ -88,13 +88,15 @@ struct Fixture {
     }
 };
 
-// Chooses a command of the editor's context menu, opened by the mouse at the caret's cell.
-void ChooseEditorMenuItem(MessageEditor* editor, Qt::Key key) {
+// Chooses a command of the editor's context menu, opened by the mouse at the cell of an offset
+// (the caret's when none is given).
+void ChooseEditorMenuItem(MessageEditor* editor, Qt::Key key,
+                          std::optional<core::Offset> offset = std::nullopt) {
     QTimer::singleShot(0, [key] {
         QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
         QTest::keyClick(QApplication::activePopupWidget(), key);
     });
-    const QPoint at = editor->cellRect(editor->view().Caret()).center();
+    const QPoint at = editor->cellRect(offset.value_or(editor->view().Caret())).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, editor->viewport()->mapToGlobal(at));
     QApplication::sendEvent(editor->viewport(), &event);
 }
@@ -256,6 +258,14 @@ private slots:
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("PID-5.2"));
         ChooseEditorMenuItem(f.editor(), Qt::Key_E);
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("JOHN"));
+
+        // Where the menu was opened, not where the caret is.
+        f.ClickAt("MSH");
+        ChooseEditorMenuItem(f.editor(), Qt::Key_H, f.OffsetOf("DOE"));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("PID-5.1"));
+        ChooseEditorMenuItem(f.editor(), Qt::Key_E, f.OffsetOf("DOE"));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("DOE"));
+        QCOMPARE(f.editor()->view().Caret(), f.OffsetOf("MSH"));
 
         const QModelIndex row = f.RowOf("PID-3[1]");
         f.tree()->scrollTo(row);

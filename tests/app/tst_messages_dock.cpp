@@ -12,6 +12,7 @@
 
 #include "form_test_support.h"
 #include "messages_dock.h"
+#include "messages_model.h"
 #include "segvane_application.h"
 
 using namespace segvane::test;
@@ -205,6 +206,70 @@ private slots:
     }
 
     // Listing a big batch shows the first rows before it is done, and Stop ends it there.
+    // An edit updates the rows it reaches; the list stays what listing the text afresh gives,
+    // filtered or not.
+    void editsKeepTheListAsAFreshListingWouldMakeIt() {
+        auto form = StartForm({WriteFixture(dir_, "batch.hl7", kBatch)});
+        ChooseMenuItem(*form, Qt::Key_V, Qt::Key_M);
+        auto* table = Find<QTableView>(*form, "messagesTable");
+        QTRY_COMPARE(Text(*form, "messagesStatus"), QStringLiteral("3 message(s)"));
+        segvane::editor::MessageEditor* editor = form->Memo1();
+        const auto listedAfresh = [&](const QString& filter) {
+            MessagesModel fresh(editor->view());
+            QString error;
+            fresh.Restart(filter, error);
+            while (!fresh.Step(MessagesModel::kLinesPerStep)) {
+            }
+            QList<QStringList> rows;
+            for (int row = 0; row < fresh.rowCount(); ++row) {
+                QStringList cells;
+                for (int column = 0; column < fresh.columnCount(); ++column) {
+                    cells << fresh.index(row, column).data().toString();
+                }
+                rows << cells;
+            }
+            return rows;
+        };
+        const auto shown = [&] {
+            QList<QStringList> rows;
+            for (int row = 0; row < table->model()->rowCount(); ++row) rows << Row(table, row);
+            return rows;
+        };
+        const auto goToLine = [&](int line) {
+            QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+            for (int i = 0; i < line; ++i) QTest::keyClick(editor, Qt::Key_Down);
+        };
+        for (const QString& filter : {QString(), QStringLiteral("PID-8=M")}) {
+            auto* field = Find<QLineEdit>(*form, "messagesFilter");
+            field->selectAll();
+            QTest::keyClicks(field, filter);
+            QTest::keyClick(field, Qt::Key_Return);
+            QTRY_VERIFY(Text(*form, "messagesStatus").endsWith(QStringLiteral("message(s)")));
+            // Message 2's MSH broken: message 3 becomes number 2.
+            goToLine(4);
+            QTest::keyClick(editor, Qt::Key_Right);
+            QTest::keyClick(editor, Qt::Key_Delete);
+            QCOMPARE(shown(), listedAfresh(filter));
+            // Message 1's sex changed: listed or not by the filter.
+            goToLine(3);
+            QTest::keyClick(editor, Qt::Key_End);
+            QTest::keyClick(editor, Qt::Key_Left);
+            QTest::keyClick(editor, Qt::Key_Backspace);
+            QTest::keyClicks(editor, QStringLiteral("F"));
+            QCOMPARE(shown(), listedAfresh(filter));
+            // A message typed after the last one, and every edit undone.
+            QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTest::keyClicks(editor, QStringLiteral("MSH|^~\\&|A|B|||20240104||ADT^A01|M4|P|2.5"));
+            QCOMPARE(shown(), listedAfresh(filter));
+            while (editor->view().CanUndo()) {
+                QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+                QCOMPARE(shown(), listedAfresh(filter));
+            }
+            QCOMPARE(table->model()->rowCount(), filter.isEmpty() ? 3 : 2);
+        }
+    }
+
     void aLongListingCanBeStopped() {
         QByteArray many;
         for (int i = 0; i < 100000; ++i) {
