@@ -20,10 +20,11 @@
 #include <string>
 
 #include "Unit1.h"
+#include "app_window.h"
 #include "bench_support.h"
+#include "editor/message_editor.h"
 #include "hl7/hl7_message.h"
 #include "views/view_message.h"
-#include "editor/message_editor.h"
 
 namespace core = segvane::core;
 
@@ -33,6 +34,11 @@ using segvane::bench::BatchSegments;
 using segvane::bench::CpuSeconds;
 using segvane::bench::HugeSegmentBytes;
 using segvane::bench::TimeCpu;
+using segvane::bench::Window;
+
+QStringList DocksShown(bool inspector) {
+    return inspector ? QStringList{QStringLiteral("Inspector")} : QStringList{};
+}
 constexpr std::size_t kMessageSegments = 100;
 
 // Messages of 100 segments: an MSH, a PID, then OBX segments, each line ending in CR.
@@ -61,30 +67,6 @@ std::string HugeMessageText() {
            "PID|1||42^^^HOSP^MR||DOE^JANE||19700101|F\r" +
            segment + "\rOBX|2|ST|X||done\r";
 }
-
-// The main window with a file loaded, the Inspector shown or not. The file is written for the
-// window and removed with it.
-struct Window {
-    segvane::bench::ScratchFile file;
-    std::unique_ptr<TForm1> form;
-
-    Window(const std::string& text, bool dockShown)
-        : file("segvane_inspector_bench", [&](std::ofstream& out) { out << text; }) {
-        form = std::make_unique<TForm1>(
-            QStringList{QStringLiteral("segvane"), QString::fromStdString(file.path())});
-        form->show();
-        // A big file loads in the background, the editor read-only until it is in.
-        QElapsedTimer waited;
-        waited.start();
-        do {
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-        } while ((editor()->isReadOnly() || editor()->view().LineCount() < 2) &&
-                 waited.elapsed() < 120'000);
-        if (dockShown) form->findChild<QDockWidget*>(QStringLiteral("Inspector"))->show();
-        QApplication::processEvents();
-    }
-    segvane::editor::MessageEditor* editor() const { return form->Memo1(); }
-};
 
 // Two caret positions inside one message: the middle one of the batch, or the huge segment.
 struct CaretPair {
@@ -118,7 +100,7 @@ CaretPair Carets(int scenario, const core::MessageView& view) {
 // Core alone: the message around the caret copied out of the view and the element at it.
 void BM_CaretStructure_Core(benchmark::State& state) {
     const int scenario = static_cast<int>(state.range(0));
-    Window window(ScenarioText(scenario), false);
+    Window window(ScenarioText(scenario), {});
     const core::MessageView& view = window.editor()->view();
     const CaretPair carets = Carets(scenario, view);
     double total = 0;
@@ -144,7 +126,7 @@ void BM_CaretMove(benchmark::State& state) {
     const int scenario = static_cast<int>(state.range(0));
     const bool dockShown = state.range(1) != 0;
     const bool repaint = state.range(2) != 0;
-    Window window(ScenarioText(scenario), dockShown);
+    Window window(ScenarioText(scenario), DocksShown(dockShown));
     segvane::editor::MessageEditor* editor = window.editor();
     const CaretPair carets = Carets(scenario, editor->view());
     editor->setSelStart(carets.b);
@@ -182,7 +164,7 @@ double& HiddenTypeSeconds() {
 // A character typed in the middle of the huge segment, with its repaint.
 void BM_Type(benchmark::State& state) {
     const bool dockShown = state.range(0) != 0;
-    Window window(HugeMessageText(), dockShown);
+    Window window(HugeMessageText(), DocksShown(dockShown));
     segvane::editor::MessageEditor* editor = window.editor();
     editor->setSelStart(HugeCarets(editor->view()).a);
     QApplication::processEvents();

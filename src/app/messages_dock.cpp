@@ -186,6 +186,7 @@ void MessagesDock::FollowCaret() {
         table_->clearSelection();
         return;
     }
+    if (table_->currentIndex().row() == row) return;
     const QModelIndex index = model_->index(row, 0);
     table_->selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -81,22 +81,32 @@ bool MessagesModel::Update(const core::TextChange& change) {
     };
     const int firstRow = rowOf(first);
     const int endRow = rowOf(oldEnd);
-    if (endRow > firstRow) {
-        beginRemoveRows({}, firstRow, endRow - 1);
-        rows_.erase(rows_.begin() + firstRow, rows_.begin() + endRow);
-        endRemoveRows();
-    }
+    const std::vector<core::Offset> found = Selected(first, update.first + update.added);
     // The messages after the change keep their rows; their numbers move.
     const core::Offset moved = update.added - update.removed;
-    for (auto it = rows_.begin() + firstRow; it != rows_.end(); ++it) *it += moved;
-    if (moved != 0 && firstRow < rowCount()) {
-        emit dataChanged(index(firstRow, 0), index(rowCount() - 1, 0));
+    for (auto it = rows_.begin() + endRow; it != rows_.end(); ++it) *it += moved;
+    if (static_cast<int>(found.size()) == endRow - firstRow) {
+        // As many rows as before (typing inside a message): rewritten in place, so that a view
+        // of millions of rows lays nothing out again.
+        std::copy(found.begin(), found.end(), rows_.begin() + firstRow);
+        if (endRow > firstRow) {
+            emit dataChanged(index(firstRow, 0), index(endRow - 1, columnCount() - 1));
+        }
+    } else {
+        if (endRow > firstRow) {
+            beginRemoveRows({}, firstRow, endRow - 1);
+            rows_.erase(rows_.begin() + firstRow, rows_.begin() + endRow);
+            endRemoveRows();
+        }
+        if (!found.empty()) {
+            beginInsertRows({}, firstRow, firstRow + static_cast<int>(found.size()) - 1);
+            rows_.insert(rows_.begin() + firstRow, found.begin(), found.end());
+            endInsertRows();
+        }
     }
-    const std::vector<core::Offset> found = Selected(first, update.first + update.added);
-    if (!found.empty()) {
-        beginInsertRows({}, firstRow, firstRow + static_cast<int>(found.size()) - 1);
-        rows_.insert(rows_.begin() + firstRow, found.begin(), found.end());
-        endInsertRows();
+    const int tail = firstRow + static_cast<int>(found.size());
+    if (moved != 0 && tail < rowCount()) {
+        emit dataChanged(index(tail, 0), index(rowCount() - 1, 0));
     }
     return true;
 }
