@@ -3,13 +3,14 @@
 // closed, in the same run: at most 2x (the ratio is printed at the end). An edit reaches the dock
 // and the status bar's message count as a change record, so neither looks at the whole batch
 // again. A keystroke is a character typed and taken back with Backspace, timed until the window
-// has handled everything they started (the dock's listing included). Times are the process's CPU
+// has handled everything they started (the dock's listing and the status bar's count included). Times are the process's CPU
 // time.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <cstdio>
 #include <string>
@@ -46,12 +47,13 @@ void Press(QWidget* target, Qt::Key key, const QString& text) {
     QApplication::sendEvent(target, &release);
 }
 
-// Events handled until the Messages dock lists nothing more.
+// Events handled until the Messages dock lists and the status bar counts nothing more.
 void Settle(TForm1& form) {
     const auto* stop = form.findChild<QPushButton*>(QStringLiteral("messagesStop"));
+    const auto* place = form.findChild<QLabel*>(QStringLiteral("lblMessagePlace"));
     do {
         QApplication::processEvents();
-    } while (stop->isVisible());
+    } while (stop->isVisible() || place->text().startsWith(QStringLiteral("Counting")));
 }
 
 void BM_KeystrokeInTheLastMessage(benchmark::State& state) {
