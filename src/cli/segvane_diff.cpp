@@ -64,15 +64,14 @@ int main(int argc, char** argv) {
     Input left, right;
     if (!Open(arguments.left, left) || !Open(arguments.right, right)) return 2;
     if (!arguments.keys.empty()) {
-        std::string error;
-        std::FILE* seekable = cli::SeekableInput(right.stream.file, error);
-        if (seekable == nullptr) {
-            Complain(right.stream.name + ": " + error);
+        const core::Result<std::FILE*> seekable = cli::SeekableInput(right.stream);
+        if (!seekable) {
+            Complain(core::PathAndReason(seekable.error()));
             return 2;
         }
-        if (seekable != right.stream.file) {
+        if (*seekable != right.stream.file) {
             if (right.owned) std::fclose(right.stream.file);
-            right.stream.file = seekable;
+            right.stream.file = *seekable;
             right.owned = true;
         }
     }

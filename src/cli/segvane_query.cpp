@@ -37,7 +37,7 @@ int RunQuery(const segvane::cli::QueryArguments& arguments) {
     const bool labelled =
         inputs.files.size() > 1 || arguments.sources.recursive || arguments.sources.hasFilesFrom;
     bool failed = !inputs.errors.empty(), matched = false;
-    for (const std::string& error : inputs.errors) Complain(error);
+    for (const core::Error& error : inputs.errors) Complain(core::PathAndReason(error));
     for (const std::string& file : inputs.files) {
         const bool standardInput = file == "-";
         const std::string name = standardInput ? "(standard input)" : file;

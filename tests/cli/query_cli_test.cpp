@@ -108,8 +108,11 @@ public:
         std::ofstream(folder_ / "tree" / "notes.txt", std::ios::binary) << "no messages\n";
         std::ofstream(folder_ / "tree" / "sub" / "a.hl7.gz", std::ios::binary) << a;
         fs::create_symlink("../c.hl7", folder_ / "tree" / "link.hl7");
+        fs::create_directories(folder_ / "locked");
         std::ofstream(folder_ / "list.txt", std::ios::binary) << "a.hl7\r\n\nc.hl7\ntree/sub\n";
     }
+    // A folder made unreadable cannot be removed until it is readable again.
+    ~Fixtures() { fs::permissions(Path() / "locked", fs::perms::owner_all); }
 };
 
 const fs::path& Folder() {
@@ -341,7 +344,7 @@ TEST(QueryProgram, SummarisesFieldsOverAllFiles) {
 }
 
 TEST(QueryProgram, ReadsArchivesFoldersAndListsOfFiles) {
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {{"MSH-10", "a.hl7.gz"}, 0, "A1\nA2\n"},
         {{"--count", "ac.hl7.gz"}, 0, "3\n"},
         // The messages before the fault come out; the exit status says the archive failed.
@@ -369,9 +372,19 @@ TEST(QueryProgram, ReadsArchivesFoldersAndListsOfFiles) {
          "file,MSH-10\r\nb.hl7,B1\r\na.hl7,A1\r\na.hl7,A2\r\nc.hl7,C1\r\n",
          "segvane-query: tree/sub: Is a directory"},
         {{"--count", "--files-from", "missing.txt"}, 2, "", "segvane-query: missing.txt: No such"},
+        {{"--count", "--files-from", "/proc/self/mem"},
+         2,
+         "",
+         "segvane-query: /proc/self/mem: cannot be read to its end\n"},
         {{"--count", "--include", "*.hl7", "tree"}, 2, "", "--include goes with -r"},
         {{"--count", "--files-from", "-", "-"}, 2, "", "standard input cannot hold both"},
     };
+    if (test::MakeUnreadable(Folder() / "locked")) {
+        cases.push_back({{"--count", "-r", "locked", "a.hl7"},
+                         2,
+                         "a.hl7:2\n",
+                         "segvane-query: locked: Permission denied\n"});
+    }
     for (const Case& c : cases) Check(c);
 }
 
