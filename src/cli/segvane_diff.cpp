@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "diff_arguments.h"
@@ -84,7 +83,7 @@ int main(int argc, char** argv) {
     const bool failed = !result.left || !result.right;
     if (!failed) report.Finish();
     if (!out.Flush()) {
-        Complain("cannot write the output: " + std::generic_category().message(out.Error()));
+        Complain("cannot write the output: " + core::Reason(out.WriteError()));
         return 2;
     }
     for (const core::Result<void>* side : {&result.left, &result.right}) {

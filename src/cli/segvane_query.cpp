@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "archives/gzip_stream.h"
@@ -74,7 +73,7 @@ int RunQuery(const segvane::cli::QueryArguments& arguments) {
     }
     query.Finish(out, labelled);
     if (!out.Flush()) {
-        Complain("cannot write the output: " + std::generic_category().message(out.Error()));
+        Complain("cannot write the output: " + core::Reason(out.WriteError()));
         return 2;
     }
     return failed ? 2 : matched ? 0 : 1;

@@ -74,9 +74,10 @@ public:
         if (text_.size() >= kBlockBytes) Flush();
     }
     void Write(std::string_view bytes);
-    // Writes what is gathered; false once any write has failed (errno of the failure in Error).
+    // Writes what is gathered; false once any write has failed (WriteError then says why).
     bool Flush();
-    int Error() const { return error_; }
+    // The first write that failed: Operation::Save on the output, which has no path.
+    Error WriteError() const { return SystemError(error_, Operation::Save, ""); }
 
 private:
     static constexpr std::size_t kBlockBytes = 64 * 1024;
