@@ -17,9 +17,9 @@
 
 #include "batch_file.h"
 #include "bench_support.h"
+#include "hl7/message_pairing.h"
 #include "query/diff_report.h"
 #include "query/hl7_query.h"
-#include "hl7/message_pairing.h"
 
 namespace {
 
@@ -102,13 +102,13 @@ void RunDiff(benchmark::State& state, bool byKey) {
         };
         std::FILE* left = std::fopen(LeftPath().c_str(), "rb");
         std::FILE* right = std::fopen(RightPath().c_str(), "rb");
-        const PairingResult result = byKey
-                                         ? PairByKey(left, right, {ParsePath("MSH-10").path}, take)
-                                         : PairInOrder(left, right, take);
+        const NamedStream l{left, LeftPath()}, r{right, RightPath()};
+        const PairingResult result =
+            byKey ? PairByKey(l, r, {ParsePath("MSH-10").path}, take) : PairInOrder(l, r, take);
         std::fclose(left);
         std::fclose(right);
         report.Finish();
-        if (!result.leftError.empty() || !result.rightError.empty()) {
+        if (!result.left || !result.right) {
             state.SkipWithError("a batch could not be read");
         }
         benchmark::DoNotOptimize(report.AnyDifference());

@@ -18,6 +18,7 @@
 
 #include "batch_file.h"
 #include "bench_support.h"
+#include "error/error.h"
 #include "hl7/hl7_message.h"
 #include "query/hl7_query.h"
 
@@ -129,7 +130,7 @@ void RunQuery(benchmark::State& state, QueryOptions options) {
         std::FILE* file = std::fopen(BatchPath().c_str(), "rb");
         const Query::StreamResult result = query.Run(file, "", out);
         std::fclose(file);
-        if (!result.error.empty()) state.SkipWithError(result.error.c_str());
+        if (!result.read) state.SkipWithError(Describe(result.read.error()).c_str());
         benchmark::DoNotOptimize(result.lines);
     }
     std::fclose(sink);

@@ -21,6 +21,7 @@
 
 #include "definitions/hl7_describe.h"
 #include "editor/message_editor.h"
+#include "error/error.h"
 #include "hl7/hl7_message.h"
 #include "hl7/message_pairing.h"
 #include "hl7/one_line_value.h"
@@ -344,9 +345,9 @@ bool CompareDock::ComparePairs(const std::vector<core::Path>& keys,
             AddRows(pair.label, found, l, r);
             if (caretByte) Level(l, r);
         });
-    if (!result.leftError.empty() || !result.rightError.empty()) {
-        Fail(tr("Cannot read the texts: %1")
-                 .arg(QString::fromStdString(result.leftError + result.rightError)));
+    if (!result.left || !result.right) {
+        const core::Error& error = !result.left ? result.left.error() : result.right.error();
+        Fail(tr("Cannot read the texts: %1").arg(QString::fromLocal8Bit(core::Reason(error))));
         return false;
     }
     if (caretByte && !paired) {

@@ -19,16 +19,21 @@ constexpr std::size_t kChunkBytes = core::MessageReader::kChunkBytes;
 // Decompressed chunks waiting for the reader: enough to ride out a slow stretch on either side.
 constexpr std::size_t kChunksAhead = 4;
 
-// How the decompression ended: an empty error when the archive was whole.
+// How the decompression ended: no error when the archive was whole.
 struct Outcome {
-    std::string error;
+    core::Result<void> read;
     bool outOfMemory = false;
 };
 
-// Reads the compressed bytes and hands each decompressed chunk to `take`, which returns false to
-// stop early.
-Outcome Decompress(std::FILE* file, const std::function<bool(std::string&&)>& take) {
+// Reads the compressed bytes of the archive at `path` and hands each decompressed chunk to
+// `take`, which returns false to stop early.
+Outcome Decompress(std::FILE* file, const std::string& path,
+                   const std::function<bool(std::string&&)>& take) {
     Outcome outcome;
+    const auto damaged = [&](std::string why) {
+        outcome.read =
+            core::Error{core::ErrorCode::Malformed, core::Operation::Read, path, std::move(why), 0};
+    };
     z_stream z{};
     // 32 added to the window bits: a gzip (or zlib) header is looked for and checked.
     if (inflateInit2(&z, 15 + 32) != Z_OK) {
@@ -44,11 +49,11 @@ Outcome Decompress(std::FILE* file, const std::function<bool(std::string&&)>& ta
                 const std::size_t n = std::fread(in.data(), 1, in.size(), file);
                 if (n == 0) {
                     if (std::ferror(file)) {
-                        outcome.error = std::generic_category().message(errno != 0 ? errno : EIO);
+                        outcome.read = core::SystemError(errno, core::Operation::Read, path);
                     } else if (!sawInput) {
-                        outcome.error = "the archive is empty";
+                        damaged("the archive is empty");
                     } else if (inMember) {
-                        outcome.error = "the archive is truncated";
+                        damaged("the archive is truncated");
                     }
                     break;
                 }
@@ -71,8 +76,8 @@ Outcome Decompress(std::FILE* file, const std::function<bool(std::string&&)>& ta
                 outcome.outOfMemory = true;
                 break;
             } else if (status != Z_OK && status != Z_BUF_ERROR) {
-                outcome.error = std::string("the archive is damaged: ") +
-                                (z.msg != nullptr ? z.msg : "bad compressed data");
+                damaged(std::string("the archive is damaged: ") +
+                        (z.msg != nullptr ? z.msg : "bad compressed data"));
                 break;
             }
         }
@@ -131,10 +136,10 @@ private:
     Outcome outcome_;
 };
 
-std::string Finished(core::MessageReader& reader, Outcome outcome) {
+core::Result<void> Finished(core::MessageReader& reader, Outcome outcome) {
     reader.Finish();
     if (outcome.outOfMemory) throw std::bad_alloc();
-    return outcome.error;
+    return outcome.read;
 }
 
 }  // namespace
@@ -143,17 +148,18 @@ bool IsGzipName(std::string_view name) {
     return name.ends_with(".gz");
 }
 
-std::string ReadGzipStream(std::FILE* stream, core::MessageReader& reader) {
+core::Result<void> ReadGzipStream(std::FILE* stream, core::MessageReader& reader,
+                                  const std::string& path) {
     ChunkQueue queue;
     std::thread decompressing;
     try {
         decompressing = std::thread([&] {
             queue.Close(Decompress(
-                stream, [&](std::string&& chunk) { return queue.Push(std::move(chunk)); }));
+                stream, path, [&](std::string&& chunk) { return queue.Push(std::move(chunk)); }));
         });
     } catch (const std::system_error&) {
         // No thread to be had: decompress and cut by turns.
-        return Finished(reader, Decompress(stream, [&](std::string&& chunk) {
+        return Finished(reader, Decompress(stream, path, [&](std::string&& chunk) {
                             reader.Feed(chunk);
                             return true;
                         }));

@@ -2,12 +2,16 @@
 
 #include <fnmatch.h>
 
+#include <sys/types.h>
+
 #include <algorithm>
-#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
+#include <string_view>
 #include <system_error>
+
+#include "hl7/message_reader.h"
 
 namespace segvane::cli {
 namespace {
@@ -36,7 +40,8 @@ private:
             entries.push_back(*it);
         }
         if (error) {
-            found_.errors.push_back(folder.string() + ": " + error.message());
+            found_.errors.push_back(
+                core::SystemError(error.value(), core::Operation::Read, folder.string()));
             return;
         }
         std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
@@ -71,28 +76,28 @@ InputFiles ListInputFiles(const std::vector<std::string>& operands, const InputS
     for (const std::string& operand : operands) lister.Add(operand);
     if (!sources.hasFilesFrom) return found;
     const bool standardInput = sources.filesFrom == "-";
-    std::ifstream file;
-    if (!standardInput) {
-        std::error_code error;
-        if (fs::is_directory(sources.filesFrom, error)) {
-            found.errors.push_back(sources.filesFrom + ": " +
-                                   std::generic_category().message(EISDIR));
-            return found;
-        }
-        file.open(sources.filesFrom, std::ios::binary);
-        if (!file) {
-            found.errors.push_back(sources.filesFrom + ": " +
-                                   std::generic_category().message(errno != 0 ? errno : ENOENT));
-            return found;
-        }
+    const core::Result<std::FILE*> opened =
+        standardInput ? core::Result<std::FILE*>(stdin) : core::OpenForReading(sources.filesFrom);
+    if (!opened) {
+        found.errors.push_back(opened.error());
+        return found;
     }
-    std::istream& names = standardInput ? std::cin : file;
-    for (std::string name; std::getline(names, name);) {
-        if (name.ends_with('\r')) name.pop_back();
+    std::FILE* names = *opened;
+    char* line = nullptr;
+    std::size_t room = 0;
+    for (ssize_t length; (length = getline(&line, &room, names)) >= 0;) {
+        std::string_view name(line, static_cast<std::size_t>(length));
+        if (name.ends_with('\n')) name.remove_suffix(1);
+        if (name.ends_with('\r')) name.remove_suffix(1);
         // A listed "-" is a file of that name, not standard input.
-        if (!name.empty()) lister.Add(name == "-" ? "./-" : name);
+        if (!name.empty()) lister.Add(name == "-" ? "./-" : std::string(name));
     }
-    if (names.bad()) found.errors.push_back(sources.filesFrom + ": cannot be read to its end");
+    std::free(line);
+    if (std::ferror(names)) {
+        found.errors.push_back({core::ErrorCode::ReadFailed, core::Operation::Read,
+                                sources.filesFrom, "cannot be read to its end", 0});
+    }
+    if (!standardInput) std::fclose(names);
     return found;
 }
 

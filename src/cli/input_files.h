@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "error/error.h"
+
 namespace segvane::cli {
 
 // Where segvane-query's inputs come from besides its FILE operands.
@@ -16,7 +18,7 @@ struct InputSources {
 // The files to read, in order, and what went wrong finding them.
 struct InputFiles {
     std::vector<std::string> files;   // "-" is standard input
-    std::vector<std::string> errors;  // "NAME: why", each a file or folder that was not listed
+    std::vector<core::Error> errors;  // each file or folder that could not be listed
 };
 
 // The FILE operands, each folder (with `recursive`) replaced by the regular files below it:

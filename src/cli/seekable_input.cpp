@@ -6,21 +6,31 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
+
+#include "error/error.h"
 
 namespace segvane::cli {
 namespace {
 
-std::string Reason(int error) {
-    return std::generic_category().message(error != 0 ? error : EIO);
+// What went wrong writing the temporary copy of `stream`, before the system's reason (EIO for
+// none).
+core::Error CopyFailed(const core::NamedStream& stream, const std::string& what, int errorNumber) {
+    const int value = errorNumber != 0 ? errorNumber : EIO;
+    core::Error error{
+        core::CodeOf(value, core::Operation::Save), core::Operation::None, stream.name, {}, value};
+    error.detail = what + ": " + core::Reason(error);
+    return error;
 }
 
 }  // namespace
 
-std::FILE* SeekableInput(std::FILE* stream, std::string& error) {
+core::Result<std::FILE*> SeekableInput(const core::NamedStream& stream) {
     struct stat status {};
-    if (fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode)) return stream;
+    if (fstat(fileno(stream.file), &status) == 0 && S_ISREG(status.st_mode)) return stream.file;
 
     std::error_code failed;
     std::filesystem::path folder = std::filesystem::temp_directory_path(failed);
@@ -28,35 +38,37 @@ std::FILE* SeekableInput(std::FILE* stream, std::string& error) {
     std::string name = (folder / "segvane-diff-XXXXXX").string();
     const int fd = mkstemp(name.data());  // creates the file with mode 0600
     if (fd < 0) {
-        error = "cannot create a temporary file in " + folder.string() + ": " + Reason(errno);
-        return nullptr;
+        return CopyFailed(stream, "cannot create a temporary file in " + folder.string(), errno);
     }
     unlink(name.c_str());
     std::FILE* copy = fdopen(fd, "w+b");
     if (copy == nullptr) {
-        error = "cannot open a temporary file: " + Reason(errno);
+        const int error = errno;
         close(fd);
-        return nullptr;
+        return CopyFailed(stream, "cannot open a temporary file", error);
     }
+    std::optional<core::Error> error;
     std::vector<char> buffer(std::size_t{1} << 20);
     for (;;) {
         errno = 0;
-        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), stream);
+        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), stream.file);
         if (n > 0 && std::fwrite(buffer.data(), 1, n, copy) != n) {
-            error = "cannot write a temporary file: " + Reason(errno);
+            error = CopyFailed(stream, "cannot write a temporary file", errno);
             break;
         }
         if (n < buffer.size()) {
-            if (std::ferror(stream)) error = Reason(errno);
+            if (std::ferror(stream.file)) {
+                error = core::SystemError(errno, core::Operation::Read, stream.name);
+            }
             break;
         }
     }
-    if (error.empty() && (std::fflush(copy) != 0 || std::fseek(copy, 0, SEEK_SET) != 0)) {
-        error = "cannot write a temporary file: " + Reason(errno);
+    if (!error && (std::fflush(copy) != 0 || std::fseek(copy, 0, SEEK_SET) != 0)) {
+        error = CopyFailed(stream, "cannot write a temporary file", errno);
     }
-    if (!error.empty()) {
+    if (error) {
         std::fclose(copy);
-        return nullptr;
+        return *error;
     }
     return copy;
 }

@@ -2,10 +2,11 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "diff_arguments.h"
+#include "error/error.h"
+#include "error/result.h"
 #include "hl7/message_pairing.h"
 #include "hl7/message_reader.h"
 #include "program_output.h"
@@ -25,23 +26,25 @@ void Complain(const std::string& message) {
 
 // A file given on the command line, opened for reading.
 struct Input {
-    std::string name;  // as error messages call it
-    std::FILE* stream = nullptr;
-    bool owned = false;  // closed at the end
+    core::NamedStream stream;  // named as error messages call it
+    bool owned = false;        // closed at the end
 
     ~Input() {
-        if (owned && stream != nullptr) std::fclose(stream);
+        if (owned && stream.file != nullptr) std::fclose(stream.file);
     }
 };
 
 bool Open(const std::string& file, Input& input) {
     const bool standardInput = file == "-";
-    input.name = standardInput ? "(standard input)" : file;
-    std::string error;
-    input.stream = standardInput ? stdin : core::OpenForReading(file, error);
+    const core::Result<std::FILE*> opened =
+        standardInput ? core::Result<std::FILE*>(stdin) : core::OpenForReading(file);
+    if (!opened) {
+        Complain(core::PathAndReason(opened.error()));
+        return false;
+    }
+    input.stream = {*opened, standardInput ? "(standard input)" : file};
     input.owned = !standardInput;
-    if (input.stream == nullptr) Complain(input.name + ": " + error);
-    return input.stream != nullptr;
+    return true;
 }
 
 }  // namespace
@@ -60,15 +63,14 @@ int main(int argc, char** argv) {
     Input left, right;
     if (!Open(arguments.left, left) || !Open(arguments.right, right)) return 2;
     if (!arguments.keys.empty()) {
-        std::string error;
-        std::FILE* seekable = cli::SeekableInput(right.stream, error);
-        if (seekable == nullptr) {
-            Complain(right.name + ": " + error);
+        const core::Result<std::FILE*> seekable = cli::SeekableInput(right.stream);
+        if (!seekable) {
+            Complain(core::PathAndReason(seekable.error()));
             return 2;
         }
-        if (seekable != right.stream) {
-            if (right.owned) std::fclose(right.stream);
-            right.stream = seekable;
+        if (*seekable != right.stream.file) {
+            if (right.owned) std::fclose(right.stream.file);
+            right.stream.file = *seekable;
             right.owned = true;
         }
     }
@@ -78,13 +80,14 @@ int main(int argc, char** argv) {
     const auto take = [&report](const core::MessagePair& pair) { report.Take(pair); };
     const core::PairingResult result =
         core::PairStreams(left.stream, right.stream, arguments.keys, take);
-    const bool failed = !result.leftError.empty() || !result.rightError.empty();
+    const bool failed = !result.left || !result.right;
     if (!failed) report.Finish();
     if (!out.Flush()) {
-        Complain("cannot write the output: " + std::generic_category().message(out.Error()));
+        Complain("cannot write the output: " + core::Reason(out.WriteError()));
         return 2;
     }
-    if (!result.leftError.empty()) Complain(left.name + ": " + result.leftError);
-    if (!result.rightError.empty()) Complain(right.name + ": " + result.rightError);
+    for (const core::Result<void>* side : {&result.left, &result.right}) {
+        if (!*side) Complain(core::PathAndReason(side->error()));
+    }
     return failed ? 2 : report.AnyDifference() ? 1 : 0;
 }

@@ -4,11 +4,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "archives/gzip_stream.h"
 #include "definitions/hl7_describe.h"
+#include "error/error.h"
+#include "error/result.h"
 #include "hl7/message_reader.h"
 #include "program_output.h"
 #include "query/hl7_query.h"
@@ -35,22 +36,26 @@ int RunQuery(const segvane::cli::QueryArguments& arguments) {
     const bool labelled =
         inputs.files.size() > 1 || arguments.sources.recursive || arguments.sources.hasFilesFrom;
     bool failed = !inputs.errors.empty(), matched = false;
-    for (const std::string& error : inputs.errors) Complain(error);
+    for (const core::Error& error : inputs.errors) Complain(core::PathAndReason(error));
     for (const std::string& file : inputs.files) {
         const bool standardInput = file == "-";
         const std::string name = standardInput ? "(standard input)" : file;
-        std::string error;
-        std::FILE* stream = standardInput ? stdin : core::OpenForReading(file, error);
-        if (stream != nullptr) {
+        const core::Result<std::FILE*> opened =
+            standardInput ? core::Result<std::FILE*>(stdin) : core::OpenForReading(file);
+        std::optional<core::Error> error;
+        if (!opened) {
+            error = opened.error();
+        } else {
+            std::FILE* stream = *opened;
             const bool gzip = archives::IsGzipName(file);
             const core::Query::StreamResult result = query.Run(
                 [&](core::MessageReader& reader) {
-                    return gzip ? archives::ReadGzipStream(stream, reader)
-                                : core::ReadStream(stream, reader);
+                    return gzip ? archives::ReadGzipStream(stream, reader, name)
+                                : core::ReadStream(stream, reader, name);
                 },
                 labelled ? name : std::string(), out);
             if (!standardInput) std::fclose(stream);
-            error = result.error;
+            if (!result.read) error = result.read.error();
             for (const core::SkippedMessage& skipped : result.skipped) {
                 out.Flush();
                 Complain(name + ": message " + std::to_string(skipped.number) + " (line " +
@@ -60,15 +65,15 @@ int RunQuery(const segvane::cli::QueryArguments& arguments) {
             }
             matched = matched || (values ? result.lines > 0 : result.selected > 0);
         }
-        if (!error.empty()) {
+        if (error) {
             out.Flush();  // what was read before the fault comes first
-            Complain(name + ": " + error);
+            Complain(core::PathAndReason(*error));
             failed = true;
         }
     }
     query.Finish(out, labelled);
     if (!out.Flush()) {
-        Complain("cannot write the output: " + std::generic_category().message(out.Error()));
+        Complain("cannot write the output: " + core::Reason(out.WriteError()));
         return 2;
     }
     return failed ? 2 : matched ? 0 : 1;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "error/error.h"
+
 namespace segvane::archives {
 namespace {
 
@@ -46,18 +48,24 @@ std::string Batch(int messages) {
     return batch;
 }
 
+constexpr const char* kName = "a.hl7.gz";
+
 struct Read {
     std::vector<std::string> messages;
-    std::string error;
+    core::Result<void> read;
 };
 
-Read ReadWith(const std::string& bytes, bool gzip) {
+Read ReadFrom(std::FILE* file, bool gzip) {
     Read read;
     core::MessageReader reader(
         [&](const core::MessageRecord& record) { read.messages.emplace_back(record.bytes); });
-    MemoryFile file(bytes);
-    read.error = gzip ? ReadGzipStream(file.file, reader) : core::ReadStream(file.file, reader);
+    read.read = gzip ? ReadGzipStream(file, reader, kName) : core::ReadStream(file, reader, kName);
     return read;
+}
+
+Read ReadWith(const std::string& bytes, bool gzip) {
+    MemoryFile file(bytes);
+    return ReadFrom(file.file, gzip);
 }
 
 TEST(GzipStream, GivesTheMessagesThePlainFileGives) {
@@ -65,10 +73,10 @@ TEST(GzipStream, GivesTheMessagesThePlainFileGives) {
     const Read plain = ReadWith(first + second, false);
     ASSERT_GT(first.size(), 4u * core::MessageReader::kChunkBytes);
     const Read whole = ReadWith(Gzip(first + second), true);
-    EXPECT_EQ(whole.error, "");
+    EXPECT_TRUE(whole.read.ok());
     EXPECT_EQ(whole.messages, plain.messages);
     const Read members = ReadWith(Gzip(first) + Gzip(second), true);
-    EXPECT_EQ(members.error, "");
+    EXPECT_TRUE(members.read.ok());
     EXPECT_EQ(members.messages, plain.messages);
 }
 
@@ -76,14 +84,39 @@ TEST(GzipStream, AFaultComesAfterTheMessagesReadBeforeIt) {
     const std::string batch = Batch(3000);
     const std::string archive = Gzip(batch);
     const Read cut = ReadWith(archive.substr(0, archive.size() / 2), true);
-    EXPECT_EQ(cut.error, "the archive is truncated");
     ASSERT_GT(cut.messages.size(), 100u);
     const Read plain = ReadWith(batch, false);
     for (std::size_t i = 0; i + 1 < cut.messages.size(); ++i) {
         EXPECT_EQ(cut.messages[i], plain.messages[i]) << i;
     }
-    EXPECT_EQ(ReadWith("", true).error, "the archive is empty");
-    EXPECT_EQ(ReadWith("MSH|^~\\&|plain\r", true).error.rfind("the archive is damaged: ", 0), 0u);
+
+    // Each fault: the kind, the archive's name and the words after it (the start of them for
+    // zlib's own).
+    std::FILE* memory = std::fopen("/proc/self/mem", "rb");  // no byte at address 0 can be read
+    ASSERT_NE(memory, nullptr);
+    const Read unreadable = ReadFrom(memory, true);
+    std::fclose(memory);
+    struct Case {
+        const Read& read;
+        core::ErrorCode code;
+        std::string reason;
+    };
+    const Read empty = ReadWith("", true), damaged = ReadWith("MSH|^~\\&|plain\r", true);
+    const Case cases[] = {
+        {cut, core::ErrorCode::Malformed, "the archive is truncated"},
+        {empty, core::ErrorCode::Malformed, "the archive is empty"},
+        {damaged, core::ErrorCode::Malformed, "the archive is damaged: "},
+        {unreadable, core::ErrorCode::ReadFailed, "Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        ASSERT_FALSE(c.read.read.ok());
+        const core::Error& error = c.read.read.error();
+        EXPECT_EQ(error.code, c.code);
+        EXPECT_EQ(error.operation, core::Operation::Read);
+        EXPECT_EQ(error.path, kName);
+        EXPECT_EQ(core::Reason(error).substr(0, c.reason.size()), c.reason);
+    }
 }
 
 // The reader's sink may throw: the decompressing thread stops and the error reaches the caller.
@@ -94,7 +127,7 @@ TEST(GzipStream, ASinkThatThrowsStopsTheDecompression) {
         if (++handed == 50) throw std::runtime_error("stop");
     });
     MemoryFile file(archive);
-    EXPECT_THROW(ReadGzipStream(file.file, reader), std::runtime_error);
+    EXPECT_THROW((void)ReadGzipStream(file.file, reader, kName), std::runtime_error);
     EXPECT_EQ(handed, 50);
 }
 

@@ -58,7 +58,8 @@ const fs::path& Folder() {
                                                {"right.hl7", kB1 + kB2 + kB3},
                                                {"reordered.hl7", kB3 + kB2 + kB1},
                                                {"many-left.hl7", Many("DOE")},
-                                               {"many-right.hl7", Many("ROE")}});
+                                               {"many-right.hl7", Many("ROE")},
+                                               {"unreadable.hl7", kLeft}});
     return fixtures.Path();
 }
 
@@ -118,7 +119,7 @@ TEST(DiffProgram, ReadsStandardInputOnEitherSide) {
 }
 
 TEST(DiffProgram, BadUsageAndUnreadableFilesExitWithTwo) {
-    const test::ProgramCase cases[] = {
+    std::vector<test::ProgramCase> cases = {
         {{"left.hl7"}, 2, "", "segvane-diff: LEFT and RIGHT files are needed"},
         {{"left.hl7", "right.hl7", "left.hl7"}, 2, "", "only two files are compared"},
         {{"-", "-"}, 2, "", "standard input (-) can stand for one side only"},
@@ -130,9 +131,32 @@ TEST(DiffProgram, BadUsageAndUnreadableFilesExitWithTwo) {
         {{"left.hl7", "right.hl7", "--ignore"}, 2, "", "--ignore needs PATH"},
         {{"--summary", "--count", "left.hl7", "right.hl7"}, 2, "", "cannot be used together"},
         {{"--bogus", "left.hl7", "right.hl7"}, 2, "", "unknown option '--bogus'"},
-        {{"left.hl7", "missing.hl7"}, 2, "", "segvane-diff: missing.hl7: No such file"},
-        {{"--key", "MSH-10", ".", "left.hl7"}, 2, "", "segvane-diff: .: Is a directory"},
+        {{"left.hl7", "missing.hl7"},
+         2,
+         "",
+         "segvane-diff: missing.hl7: No such file or directory\n"},
+        {{"--key", "MSH-10", ".", "left.hl7"}, 2, "", "segvane-diff: .: Is a directory\n"},
+        // Opened, but its first byte cannot be read: address 0 of the program's own memory. On
+        // either side, paired in order or by key.
+        {{"--count", "left.hl7", "/proc/self/mem"},
+         2,
+         "",
+         "segvane-diff: /proc/self/mem: Input/output error\n"},
+        {{"--count", "--key", "MSH-10", "/proc/self/mem", "left.hl7"},
+         2,
+         "",
+         "segvane-diff: /proc/self/mem: Input/output error\n"},
+        {{"--count", "--key", "MSH-10", "left.hl7", "/proc/self/mem"},
+         2,
+         "",
+         "segvane-diff: /proc/self/mem: Input/output error\n"},
     };
+    if (test::MakeUnreadable(Folder() / "unreadable.hl7")) {
+        cases.push_back({{"unreadable.hl7", "left.hl7"},
+                         2,
+                         "",
+                         "segvane-diff: unreadable.hl7: Permission denied\n"});
+    }
     for (const test::ProgramCase& c : cases) Check(c);
 }
 

@@ -49,6 +49,13 @@ inline std::string ShellQuoted(const std::string& argument) {
     return quoted + "'";
 }
 
+// Takes every permission from a fixture file; false when the user reads it all the same (the
+// superuser), so that a check of an unreadable file would prove nothing.
+inline bool MakeUnreadable(const fs::path& file) {
+    fs::permissions(file, fs::perms::none);
+    return geteuid() != 0;
+}
+
 struct ProgramResult {
     int status = -1;
     std::string out;

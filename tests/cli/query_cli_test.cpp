@@ -86,7 +86,8 @@ public:
                                                 {"c.hl7", kC},
                                                 {"d.hl7", kD},
                                                 {"e.hl7", kE},
-                                                {"w.hl7", kW}}) {
+                                                {"w.hl7", kW},
+                                                {"unreadable.hl7", kA}}) {
         const fs::path& folder_ = Path();
         // Archives: whole, two members, without the trailer, with damaged data.
         const std::string a = Gzip(kA);
@@ -107,8 +108,11 @@ public:
         std::ofstream(folder_ / "tree" / "notes.txt", std::ios::binary) << "no messages\n";
         std::ofstream(folder_ / "tree" / "sub" / "a.hl7.gz", std::ios::binary) << a;
         fs::create_symlink("../c.hl7", folder_ / "tree" / "link.hl7");
+        fs::create_directories(folder_ / "locked");
         std::ofstream(folder_ / "list.txt", std::ios::binary) << "a.hl7\r\n\nc.hl7\ntree/sub\n";
     }
+    // A folder made unreadable cannot be removed until it is readable again.
+    ~Fixtures() { fs::permissions(Path() / "locked", fs::perms::owner_all); }
 };
 
 const fs::path& Folder() {
@@ -251,13 +255,14 @@ TEST(QueryProgram, WritesMessagesAsJsonLines) {
 TEST(QueryProgram, TablesReadBackAsTheLineOutputsValues) {
     for (const char* file : {"a.hl7", "d.hl7", "e.hl7"}) {
         SCOPED_TRACE(file);
-        const std::string command = std::string("/usr/bin/python3 ") + SEGVANE_TABLE_READBACK +
-                                    " " + SEGVANE_QUERY_PROGRAM + " " +
-                                    test::ShellQuoted((Folder() / file).string()) +
-                                    " MSH-10 PID-3 PID-5.1 PID-5.2 OBX-1 OBX-5 OBX-5.1 NTE-3 "
-                                    "PID-99.1 >" +
-                                    test::ShellQuoted((Folder() / "readback.txt").string()) + " 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << test::ReadWholeFile(Folder() / "readback.txt");
+        const std::string command =
+            std::string("/usr/bin/python3 ") + SEGVANE_TABLE_READBACK + " " +
+            SEGVANE_QUERY_PROGRAM + " " + test::ShellQuoted((Folder() / file).string()) +
+            " MSH-10 PID-3 PID-5.1 PID-5.2 OBX-1 OBX-5 OBX-5.1 NTE-3 "
+            "PID-99.1 >" +
+            test::ShellQuoted((Folder() / "readback.txt").string()) + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0)
+            << test::ReadWholeFile(Folder() / "readback.txt");
     }
 }
 
@@ -339,24 +344,24 @@ TEST(QueryProgram, SummarisesFieldsOverAllFiles) {
 }
 
 TEST(QueryProgram, ReadsArchivesFoldersAndListsOfFiles) {
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {{"MSH-10", "a.hl7.gz"}, 0, "A1\nA2\n"},
         {{"--count", "ac.hl7.gz"}, 0, "3\n"},
         // The messages before the fault come out; the exit status says the archive failed.
         {{"MSH-10", "cut.hl7.gz", "c.hl7"},
          2,
          "cut.hl7.gz:A1\ncut.hl7.gz:A2\nc.hl7:C1\n",
-         "segvane-query: cut.hl7.gz: the archive is truncated"},
+         "segvane-query: cut.hl7.gz: the archive is truncated\n"},
         {{"MSH-10", "damaged.hl7.gz"},
          2,
          "",
-         "segvane-query: damaged.hl7.gz: the archive is damaged"},
+         "segvane-query: damaged.hl7.gz: the archive is damaged: unknown header flags set\n"},
         // Sorted, links not followed, --include by name; every file named.
         {{"--count", "-r", "tree"}, 0, "tree/b.hl7:1\ntree/notes.txt:0\ntree/sub/a.hl7.gz:2\n"},
         {{"--count", "--recursive", "--include", "*.hl7", "--include=*.gz", "tree"},
          0,
          "tree/b.hl7:1\ntree/sub/a.hl7.gz:2\n"},
-        {{"--count", "tree"}, 2, "", "segvane-query: tree: Is a directory"},
+        {{"--count", "tree"}, 2, "", "segvane-query: tree: Is a directory\n"},
         {{"--count", "--files-from", "-", "-r"},
          0,
          "a.hl7:2\nc.hl7:1\ntree/sub/a.hl7.gz:2\n",
@@ -367,9 +372,19 @@ TEST(QueryProgram, ReadsArchivesFoldersAndListsOfFiles) {
          "file,MSH-10\r\nb.hl7,B1\r\na.hl7,A1\r\na.hl7,A2\r\nc.hl7,C1\r\n",
          "segvane-query: tree/sub: Is a directory"},
         {{"--count", "--files-from", "missing.txt"}, 2, "", "segvane-query: missing.txt: No such"},
+        {{"--count", "--files-from", "/proc/self/mem"},
+         2,
+         "",
+         "segvane-query: /proc/self/mem: cannot be read to its end\n"},
         {{"--count", "--include", "*.hl7", "tree"}, 2, "", "--include goes with -r"},
         {{"--count", "--files-from", "-", "-"}, 2, "", "standard input cannot hold both"},
     };
+    if (test::MakeUnreadable(Folder() / "locked")) {
+        cases.push_back({{"--count", "-r", "locked", "a.hl7"},
+                         2,
+                         "a.hl7:2\n",
+                         "segvane-query: locked: Permission denied\n"});
+    }
     for (const Case& c : cases) Check(c);
 }
 
@@ -427,7 +442,7 @@ TEST(QueryProgram, WritesMessagesAsTheyStandAndCountsThem) {
 }
 
 TEST(QueryProgram, BadUsageAndUnreadableFilesExitWithTwo) {
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {{"PID-0", "a.hl7"},
          2,
          "",
@@ -461,10 +476,21 @@ TEST(QueryProgram, BadUsageAndUnreadableFilesExitWithTwo) {
         {{"PID-5.1", "missing.hl7", "a.hl7"},
          2,
          "a.hl7:DOE\na.hl7:ROE\n",
-         "segvane-query: missing.hl7: No such file or directory"},
-        {{"--count", "a.hl7", "."}, 2, "a.hl7:2\n", "segvane-query: .: Is a directory"},
+         "segvane-query: missing.hl7: No such file or directory\n"},
+        {{"--count", "a.hl7", "."}, 2, "a.hl7:2\n", "segvane-query: .: Is a directory\n"},
         {{"--messages", "missing.hl7"}, 2, "", "segvane-query: missing.hl7: No such file"},
+        // Opened, but its first byte cannot be read: address 0 of the program's own memory.
+        {{"--count", "/proc/self/mem", "a.hl7"},
+         2,
+         "/proc/self/mem:0\na.hl7:2\n",
+         "segvane-query: /proc/self/mem: Input/output error\n"},
     };
+    if (test::MakeUnreadable(Folder() / "unreadable.hl7")) {
+        cases.push_back({{"--count", "unreadable.hl7"},
+                         2,
+                         "",
+                         "segvane-query: unreadable.hl7: Permission denied\n"});
+    }
     for (const Case& c : cases) Check(c);
 }
 

@@ -108,6 +108,10 @@ std::string Describe(const Error& error) {
         case Operation::None:
             break;
     }
+    return PathAndReason(error);
+}
+
+std::string PathAndReason(const Error& error) {
     return error.path.empty() ? Reason(error) : error.path + ": " + Reason(error);
 }
 

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <deque>
 #include <span>
-#include <system_error>
 #include <unordered_map>
 
 #include "hl7/hl7_message.h"
@@ -28,7 +27,7 @@ struct Waiting {
 // waiting is paired with it where it stands; otherwise it is copied and waits.
 class PairedStream {
 public:
-    PairedStream(std::FILE* stream, bool onLeft, const PairSink& sink)
+    PairedStream(const NamedStream& stream, bool onLeft, const PairSink& sink)
         : stream_(stream), onLeft_(onLeft), reader_([this, &sink](const MessageRecord& record) {
               if (other_->waiting_.empty()) {
                   Wait(record);
@@ -50,12 +49,10 @@ public:
     void ReadChunk() {
         const std::span<char> space = reader_.Space(MessageReader::kChunkBytes);
         errno = 0;
-        const std::size_t n = std::fread(space.data(), 1, space.size(), stream_);
+        const std::size_t n = std::fread(space.data(), 1, space.size(), stream_.file);
         reader_.Commit(n);
         if (n == space.size()) return;
-        if (std::ferror(stream_)) {
-            error_ = std::generic_category().message(errno != 0 ? errno : EIO);
-        }
+        if (std::ferror(stream_.file)) read_ = SystemError(errno, Operation::Read, stream_.name);
         reader_.Finish();
         done_ = true;
     }
@@ -73,7 +70,7 @@ public:
     bool Done() const { return done_; }
     void Done(Waiting& waiting) { spare_.push_back(std::move(waiting)); }
     bool Waits() const { return !waiting_.empty(); }
-    const std::string& Error() const { return error_; }
+    const Result<void>& Read() const { return read_; }
 
 private:
     // Copies a message to wait, into the room of one paired before when there is one.
@@ -90,14 +87,14 @@ private:
         waiting_.push_back(std::move(waiting));
     }
 
-    std::FILE* stream_;
+    const NamedStream& stream_;
     bool onLeft_;
     PairedStream* other_ = nullptr;
     std::deque<Waiting> waiting_;
     std::vector<Waiting> spare_;  // messages paired, their room kept
     MessageReader reader_;
     bool done_ = false;
-    std::string error_;
+    Result<void> read_;
 };
 
 // Where a right message stands in its file, and whether it has been paired.
@@ -114,13 +111,14 @@ struct KeyedMessages {
     std::size_t next = 0;
 };
 
-std::string ReadError(std::FILE* stream) {
-    return std::generic_category().message(std::ferror(stream) && errno != 0 ? errno : EIO);
+// A read that fell short: the system's error, or EIO for a file that ended before the message.
+Error ReadError(const NamedStream& stream) {
+    return SystemError(std::ferror(stream.file) ? errno : EIO, Operation::Read, stream.name);
 }
 
 }  // namespace
 
-PairingResult PairInOrder(std::FILE* left, std::FILE* right, const PairSink& sink) {
+PairingResult PairInOrder(const NamedStream& left, const NamedStream& right, const PairSink& sink) {
     PairedStream l(left, true, sink), r(right, false, sink);
     l.Pair(r);
     r.Pair(l);
@@ -132,7 +130,7 @@ PairingResult PairInOrder(std::FILE* left, std::FILE* right, const PairSink& sin
     }
     l.FlushAlone(sink);
     r.FlushAlone(sink);
-    return {l.Error(), r.Error()};
+    return {l.Read(), r.Read()};
 }
 
 std::string MessageKey(const Message& message, const std::vector<Path>& keys) {
@@ -144,8 +142,8 @@ std::string MessageKey(const Message& message, const std::vector<Path>& keys) {
     return key;
 }
 
-PairingResult PairByKey(std::FILE* left, std::FILE* right, const std::vector<Path>& keys,
-                        const PairSink& sink) {
+PairingResult PairByKey(const NamedStream& left, const NamedStream& right,
+                        const std::vector<Path>& keys, const PairSink& sink) {
     PairingResult result;
     std::unordered_map<std::string, KeyedMessages> byKey;
     std::vector<Placed> placed;
@@ -156,14 +154,14 @@ PairingResult PairByKey(std::FILE* left, std::FILE* right, const std::vector<Pat
             entry->second.indexes.push_back(static_cast<std::uint32_t>(placed.size()));
             placed.push_back({record.offset, record.bytes.size(), &entry->first, false});
         });
-        result.rightError = ReadStream(right, reader);
+        result.right = ReadStream(right.file, reader, right.name);
     }
     std::string bytes;
     const auto readRight = [&](const Placed& at) {
         bytes.resize(at.size);
-        if (fseeko(right, static_cast<off_t>(at.offset), SEEK_SET) != 0 ||
-            std::fread(bytes.data(), 1, bytes.size(), right) != bytes.size()) {
-            if (result.rightError.empty()) result.rightError = ReadError(right);
+        if (fseeko(right.file, static_cast<off_t>(at.offset), SEEK_SET) != 0 ||
+            std::fread(bytes.data(), 1, bytes.size(), right.file) != bytes.size()) {
+            if (result.right.ok()) result.right = ReadError(right);
             bytes.clear();
         }
         return Message(bytes);
@@ -181,7 +179,7 @@ PairingResult PairByKey(std::FILE* left, std::FILE* right, const std::vector<Pat
         const Message other = readRight(at);
         sink({std::move(key), &message, &other, record.offset, at.offset});
     });
-    result.leftError = ReadStream(left, reader);
+    result.left = ReadStream(left.file, reader, left.name);
     for (const Placed& at : placed) {
         if (at.paired) continue;
         const Message other = readRight(at);
@@ -190,8 +188,8 @@ PairingResult PairByKey(std::FILE* left, std::FILE* right, const std::vector<Pat
     return result;
 }
 
-PairingResult PairStreams(std::FILE* left, std::FILE* right, const std::vector<Path>& keys,
-                          const PairSink& sink) {
+PairingResult PairStreams(const NamedStream& left, const NamedStream& right,
+                          const std::vector<Path>& keys, const PairSink& sink) {
     return keys.empty() ? PairInOrder(left, right, sink) : PairByKey(left, right, keys, sink);
 }
 
@@ -207,9 +205,9 @@ PairingResult PairTexts(std::string_view left, std::string_view right,
     std::FILE* r = open(right);
     PairingResult result;
     if (l == nullptr || r == nullptr) {
-        result.leftError = std::generic_category().message(errno);
+        result.left = SystemError(errno, Operation::Open, "");
     } else {
-        result = PairStreams(l, r, keys, sink);
+        result = PairStreams({l, ""}, {r, ""}, keys, sink);
     }
     if (l != nullptr) std::fclose(l);
     if (r != nullptr) std::fclose(r);

@@ -203,7 +203,7 @@ void MessageReader::Drop(std::size_t count) {
     dropped_ += count;
 }
 
-std::string ReadStream(std::FILE* stream, MessageReader& reader) {
+Result<void> ReadStream(std::FILE* stream, MessageReader& reader, const std::string& path) {
     int error = 0;
     for (;;) {
         const std::span<char> space = reader.Space(MessageReader::kChunkBytes);
@@ -215,18 +215,18 @@ std::string ReadStream(std::FILE* stream, MessageReader& reader) {
         break;
     }
     reader.Finish();
-    return error != 0 ? std::generic_category().message(error) : std::string();
+    if (error != 0) return SystemError(error, Operation::Read, path);
+    return {};
 }
 
-std::FILE* OpenForReading(const std::string& path, std::string& error) {
+Result<std::FILE*> OpenForReading(const std::string& path) {
     std::error_code status;
     if (std::filesystem::is_directory(path, status)) {
-        error = std::generic_category().message(EISDIR);
-        return nullptr;
+        return SystemError(EISDIR, Operation::Open, path);
     }
     errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) error = std::generic_category().message(errno != 0 ? errno : ENOENT);
+    if (file == nullptr) return SystemError(errno != 0 ? errno : ENOENT, Operation::Open, path);
     return file;
 }
 

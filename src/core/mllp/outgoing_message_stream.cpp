@@ -1,8 +1,9 @@
 #include "mllp/outgoing_message_stream.h"
 
 #include <cerrno>
-#include <system_error>
 
+#include "error/error.h"
+#include "error/result.h"
 #include "mllp/mllp_outgoing.h"
 
 namespace segvane::core {
@@ -46,12 +47,12 @@ bool OutgoingMessageStream::ReadMore() {
         if (file == "-") {
             stream_ = stdin;
         } else {
-            std::string error;
-            stream_ = OpenForReading(file, error);
-            if (stream_ == nullptr) {
-                error_ = NameOf(file) + ": " + error;
+            const Result<std::FILE*> opened = OpenForReading(file);
+            if (!opened) {
+                error_ = PathAndReason(opened.error());
                 return false;
             }
+            stream_ = *opened;
         }
     }
     const std::span<char> space = reader_.Space(MessageReader::kChunkBytes);
@@ -64,7 +65,7 @@ bool OutgoingMessageStream::ReadMore() {
     reader_.Finish();
     CloseFile();
     if (error != 0) {
-        error_ = NameOf(files_[nextFile_ - 1]) + ": " + std::generic_category().message(error);
+        error_ = PathAndReason(SystemError(error, Operation::Read, NameOf(files_[nextFile_ - 1])));
         return false;
     }
     return true;

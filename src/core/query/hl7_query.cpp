@@ -112,7 +112,11 @@ void Query::WriteHeader(const Message* first, bool labelled, OutputBuffer& out) 
 }
 
 Query::StreamResult Query::Run(std::FILE* stream, std::string_view label, OutputBuffer& out) {
-    return Run([stream](MessageReader& reader) { return ReadStream(stream, reader); }, label, out);
+    return Run(
+        [stream, label](MessageReader& reader) {
+            return ReadStream(stream, reader, std::string(label));
+        },
+        label, out);
 }
 
 Query::StreamResult Query::Run(const StreamReading& read, std::string_view label,
@@ -127,7 +131,7 @@ Query::StreamResult Query::Run(const StreamReading& read, std::string_view label
     reader.SetMaxMessageBytes(options_.maxMessageBytes, [&result](const SkippedMessage& skipped) {
         result.skipped.push_back(skipped);
     });
-    result.error = read(reader);
+    result.read = read(reader);
     if (options_.output == QueryOptions::Output::Count) {
         std::string& text = out.Text();
         if (!label.empty()) text.append(label).append(1, ':');

@@ -73,6 +73,17 @@ TEST(Describe, GivesEachSentenceFromCodeOperationAndPath) {
     }
 }
 
+// A command line's words after its name: the path and the reason, whatever the work was doing.
+TEST(PathAndReason, PutsThePathBeforeTheReason) {
+    EXPECT_EQ(PathAndReason(SystemError(ENOENT, Operation::Open, "a.hl7")),
+              "a.hl7: No such file or directory");
+    EXPECT_EQ(PathAndReason({ErrorCode::Malformed, Operation::Read, "a.gz",
+                             "the archive is truncated", 0}),
+              "a.gz: the archive is truncated");
+    EXPECT_EQ(PathAndReason({ErrorCode::OutOfMemory, Operation::None, "", "", 0}),
+              "Not enough memory");
+}
+
 TEST(SystemError, SortsErrnoValuesIntoCodes) {
     struct Case {
         int systemError;

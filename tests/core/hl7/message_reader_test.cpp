@@ -1,6 +1,7 @@
 #include "hl7/message_reader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "error/error.h"
 #include "hl7/hl7_message.h"
 
 namespace segvane::core {
@@ -192,24 +194,60 @@ TEST(MessageReader, FinishStartsANewStream) {
     EXPECT_EQ(records[0].firstLine, 2u);
 }
 
-TEST(MessageReader, ReadsFilesAndSaysWhyOneCannotBeRead) {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / "segvane-message-reader-test.hl7";
-    std::ofstream(path, std::ios::binary) << kBatch;
-    std::string error;
-    std::FILE* file = OpenForReading(path.string(), error);
-    ASSERT_NE(file, nullptr) << error;
-    std::vector<Record> records;
+// Opens and reads a file as segvane-query does: the error of the step that failed.
+Result<void> ReadFile(const std::string& path, std::vector<Record>& records) {
+    const Result<std::FILE*> file = OpenForReading(path);
+    if (!file) return file.error();
     MessageReader reader(Into(records));
-    EXPECT_EQ(ReadStream(file, reader), "");
-    std::fclose(file);
-    std::filesystem::remove(path);
+    Result<void> read = ReadStream(*file, reader, path);
+    std::fclose(*file);
+    return read;
+}
+
+TEST(MessageReader, ReadsFilesAndSaysWhyOneCannotBeRead) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("segvane-message-reader-test-" + std::to_string(getpid()));
+    std::filesystem::create_directory(folder);
+    const std::string file = (folder / "a.hl7").string();
+    const std::string unreadable = (folder / "unreadable.hl7").string();
+    std::ofstream(file, std::ios::binary) << kBatch;
+    std::ofstream(unreadable, std::ios::binary) << kBatch;
+    std::filesystem::permissions(unreadable, std::filesystem::perms::none);
+
+    std::vector<Record> records;
+    const Result<void> whole = ReadFile(file, records);
+    EXPECT_TRUE(whole.ok()) << Describe(whole.error());
     EXPECT_EQ(records, ReadInChunks(kBatch, {kBatch.size()}));
 
-    EXPECT_EQ(OpenForReading(path.string(), error), nullptr);
-    EXPECT_EQ(error, "No such file or directory");
-    EXPECT_EQ(OpenForReading(path.parent_path().string(), error), nullptr);
-    EXPECT_EQ(error, "Is a directory");
+    struct Case {
+        std::string path;
+        ErrorCode code;
+        Operation operation;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {(folder / "missing.hl7").string(), ErrorCode::NotFound, Operation::Open,
+         "No such file or directory"},
+        {folder.string(), ErrorCode::NotRegularFile, Operation::Open, "Is a directory"},
+        // Opened, but its first byte cannot be read: address 0 of the process's own memory.
+        {"/proc/self/mem", ErrorCode::ReadFailed, Operation::Read, "Input/output error"},
+    };
+    // The superuser reads a file whatever its permissions say.
+    if (geteuid() != 0) {
+        cases.push_back(
+            {unreadable, ErrorCode::PermissionDenied, Operation::Open, "Permission denied"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Result<void> read = ReadFile(c.path, records);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error().code, c.code);
+        EXPECT_EQ(read.error().operation, c.operation);
+        EXPECT_EQ(read.error().path, c.path);
+        EXPECT_EQ(Reason(read.error()), c.reason);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -58,4 +58,8 @@ std::string Reason(const Error& error);
 // (the window's translated texts, a command line's "NAME: REASON") take Reason() instead.
 std::string Describe(const Error& error);
 
+// The reason after the path it concerns ("PATH: REASON"), or the reason alone without a path:
+// what a command line prints after its own name, whatever the operation was.
+std::string PathAndReason(const Error& error);
+
 }  // namespace segvane::core

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "error/result.h"
 #include "hl7/hl7_path.h"
 
 namespace segvane::core {
@@ -27,16 +28,23 @@ struct MessagePair {
 
 using PairSink = std::function<void(const MessagePair&)>;
 
-// Why each side could not be read to its end; both empty when all went well.
+// A stream to pair, and the name its errors give it (the file's path as the user named it).
+struct NamedStream {
+    std::FILE* file = nullptr;
+    std::string name;
+};
+
+// Whether each side could be read to its end, and why not (an error of Operation::Read on the
+// side's name).
 struct PairingResult {
-    std::string leftError;
-    std::string rightError;
+    Result<void> left;
+    Result<void> right;
 };
 
 // Pairs the messages of two streams in order: the n-th of one with the n-th of the other, those
 // beyond the shorter stream alone. Both streams are read together, a chunk at a time: memory is
 // the two largest messages plus a few chunks.
-PairingResult PairInOrder(std::FILE* left, std::FILE* right, const PairSink& sink);
+PairingResult PairInOrder(const NamedStream& left, const NamedStream& right, const PairSink& sink);
 
 // A message's key: the decoded values of the paths (first occurrence of each path's segment),
 // joined by '^'; control bytes written as \Xhh\, as on one output line.
@@ -47,14 +55,14 @@ std::string MessageKey(const Message& message, const std::vector<Path>& keys);
 // left over in theirs. `right` must be a file that can be read again at any offset: it is read
 // once for an index of its messages' keys and places (memory grows with the number of messages,
 // not their bytes), then each right message is read again as its pair comes.
-PairingResult PairByKey(std::FILE* left, std::FILE* right, const std::vector<Path>& keys,
-                        const PairSink& sink);
+PairingResult PairByKey(const NamedStream& left, const NamedStream& right,
+                        const std::vector<Path>& keys, const PairSink& sink);
 
 // Pairs by key when there are keys (PairByKey), else in order (PairInOrder).
-PairingResult PairStreams(std::FILE* left, std::FILE* right, const std::vector<Path>& keys,
-                          const PairSink& sink);
+PairingResult PairStreams(const NamedStream& left, const NamedStream& right,
+                          const std::vector<Path>& keys, const PairSink& sink);
 
-// PairStreams over two texts held in memory.
+// PairStreams over two texts held in memory; their errors name no path.
 PairingResult PairTexts(std::string_view left, std::string_view right,
                         const std::vector<Path>& keys, const PairSink& sink);
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "error/result.h"
 #include "hl7/line_breaks.h"
 
 namespace segvane::core {
@@ -105,13 +106,13 @@ private:
     std::uint64_t dropped_ = 0;  // stream bytes before the buffer's start
 };
 
-// Reads a whole stream through the reader in chunks of kChunkBytes and finishes it. Returns an
-// empty string, or why reading failed: the messages before the fault have been handed on and the
-// one in progress is handed on as read so far.
-std::string ReadStream(std::FILE* stream, MessageReader& reader);
+// Reads a whole stream through the reader in chunks of kChunkBytes and finishes it. When reading
+// fails the messages before the fault have been handed on and the one in progress as read so far,
+// and the error (Operation::Read) names the stream by `path`.
+Result<void> ReadStream(std::FILE* stream, MessageReader& reader, const std::string& path);
 
 // Opens a file for reading its bytes: any file but a folder (pipes and devices are streams too).
-// On failure returns nullptr and sets `error` to the reason.
-std::FILE* OpenForReading(const std::string& path, std::string& error);
+// The error is one of Operation::Open on `path`.
+Result<std::FILE*> OpenForReading(const std::string& path);
 
 }  // namespace segvane::core

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "error/result.h"
 #include "hl7/hl7_path.h"
 #include "hl7/message_reader.h"
 #include "query/field_stats.h"
@@ -73,9 +74,10 @@ public:
         if (text_.size() >= kBlockBytes) Flush();
     }
     void Write(std::string_view bytes);
-    // Writes what is gathered; false once any write has failed (errno of the failure in Error).
+    // Writes what is gathered; false once any write has failed (WriteError then says why).
     bool Flush();
-    int Error() const { return error_; }
+    // The first write that failed: Operation::Save on the output, which has no path.
+    Error WriteError() const { return SystemError(error_, Operation::Save, ""); }
 
 private:
     static constexpr std::size_t kBlockBytes = 64 * 1024;
@@ -92,16 +94,16 @@ public:
     struct StreamResult {
         std::uint64_t selected = 0;           // messages that met the conditions
         std::uint64_t lines = 0;              // lines written (Values and Count)
-        std::string error;                    // why the stream could not be read to its end
+        Result<void> read;                    // whether the stream was read to its end
         std::vector<SkippedMessage> skipped;  // messages left out for their size
     };
     // Reads a stream to its end. With a non-empty `label` (the file's name), every line written
     // for Values and Count starts with the label and a colon, every Table row with a cell of it,
-    // and every Json object holds it as "file".
+    // and every Json object holds it as "file"; a read error names the stream by the label.
     StreamResult Run(std::FILE* stream, std::string_view label, OutputBuffer& out);
     // The same for a stream read by `read`, which feeds the reader the stream's bytes, finishes
-    // it and gives why the stream could not be read to its end (empty when it could).
-    using StreamReading = std::function<std::string(MessageReader&)>;
+    // it and tells whether the stream could be read to its end (ReadStream, ReadGzipStream).
+    using StreamReading = std::function<Result<void>(MessageReader&)>;
     StreamResult Run(const StreamReading& read, std::string_view label, OutputBuffer& out);
 
     // Ends the output after the last stream: a table's header when no message made a row (with
