@@ -15,10 +15,11 @@ namespace segvane::core {
 // without a sync of its own, so that a commit waits for one sync only: until the system writes
 // the record out, it may lag behind the file on disk (it is synced at open and close). A commit
 // that fails is undone (the file is cut back to its size before it). Opening a file that is
-// longer than its record (a crash between write and commit) moves the tail to PATH.partial;
-// when the system has started anew since the record was written, the record may have lagged, so
-// the messages past it that end in a segment terminator are kept (they were synced; the one of
-// them a crash cut short has no terminator at its end) and only a cut last message is moved.
+// longer than its record (a crash between write and commit) moves the tail to PATH.partial.
+// When the system has started anew since the record was written (or does not tell its runs
+// apart), the record may have lagged behind committed messages, so the messages past it are
+// kept and only a last one cut short (no line end at the file's end) is moved; a cut that falls
+// just after a segment's end passes for a whole message then.
 // Before each commit it checks that the path still names the file it holds; when another program
 // has replaced or removed it, it opens the path anew and appends there. A path that names no
 // regular file (a device, a pipe) is only written to: it has no size to record, sync or cut.
