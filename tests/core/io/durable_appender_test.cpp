@@ -9,7 +9,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <mutex>
 #include <string>
 
 namespace segvane::core {
@@ -18,8 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The system's calls, any of which a test can make fail; a failing Append may first write part
-// of its bytes, as a disk that fills up does. The rule is asked under a lock, for callers on
-// several threads.
+// of its bytes, as a disk that fills up does.
 class FaultyAppendFiles final : public AppendFiles {
 public:
     // Called with each call's name: an errno value fails it, 0 lets it through.
@@ -67,15 +65,10 @@ public:
 private:
     template <typename Call>
     int Through(std::string_view name, Call&& call) {
-        int error = 0;
-        {
-            const std::lock_guard lock(mutex_);
-            error = refuse(name);
-        }
+        const int error = refuse(name);
         return error != 0 ? error : call();
     }
     AppendFiles& real_ = SystemAppendFiles();
-    std::mutex mutex_;
 };
 
 class DurableAppenderTest : public ::testing::Test {
