@@ -46,7 +46,8 @@ disk (messages that arrive together share one write and one sync); on standard
 output, once written there. AE when it could not be written (the file is cut
 back to whole messages), AR when the frame holds no MSH segment or is over
 --max-bytes. FILE.acked records FILE's size after the last AA; bytes past it at
-start are moved to FILE.partial. A FILE replaced by another program is opened
+start are moved to FILE.partial (after the system started anew, only a message
+cut short: the record may lag). A FILE replaced by another program is opened
 anew. One line per message on standard error: its number, the client, MSH-9,
 MSH-10 and the answer's code.
       --bind ADDRESS    listen on this address (default 127.0.0.1; 0.0.0.0 or

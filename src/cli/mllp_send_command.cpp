@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include "mllp/outgoing_message_stream.h"
 #include "mllp_commands.h"
 #include "mllp_sender.h"
+#include "termination_signals.h"
 
 namespace segvane::cli {
 
@@ -59,6 +62,9 @@ int RunSend(const MllpArguments& arguments) {
     };
     const std::string target = core::FormatEndpoint({arguments.host, arguments.port});
     bool allAccepted = true;
+    // A terminal shows each answer as it comes; a file or pipe gets them in blocks, the rest at
+    // the end, also when a signal ends the run.
+    const bool lineByLine = ::isatty(STDOUT_FILENO) == 1;
     net::MllpSender sender;
     QObject::connect(&sender, &net::MllpSender::answered, [&](int index, const QByteArray& answer) {
         const core::AckFields ack =
@@ -66,7 +72,7 @@ int RunSend(const MllpArguments& arguments) {
         const std::string line = std::to_string(index + 1) + '\t' + controlIds[index] + '\t' +
                                  ack.code + '\t' + ack.text + '\n';
         std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fflush(stdout);
+        if (lineByLine) std::fflush(stdout);
         allAccepted = allAccepted && (ack.code == "AA" || ack.code == "CA");
     });
     QObject::connect(
@@ -91,6 +97,11 @@ int RunSend(const MllpArguments& arguments) {
     QObject::connect(&sender, &net::MllpSender::connectFailed, [&](const QString& reason) {
         Complain("cannot connect to " + target + ": " + reason.toStdString());
         QCoreApplication::exit(2);
+    });
+    TerminationSignals terminations;
+    QObject::connect(&terminations, &TerminationSignals::received, [&] {
+        sender.abort();
+        QCoreApplication::exit(1);
     });
     const auto timeout =
         std::chrono::milliseconds(static_cast<std::int64_t>(arguments.timeoutSeconds * 1000 + 0.5));

@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
         std::fputs("Try 'segvane-mllp --help' for more information.\n", stderr);
         return 2;
     }
+    // Qt's own event loop rather than GLib's: GLib's wakes itself through a second descriptor each
+    // time a socket starts or stops waiting to write, which is twice per answer here.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     QCoreApplication application(argc, argv);
     return arguments.command == MllpArguments::Command::Send ? RunSend(arguments)
                                                              : RunListen(arguments);

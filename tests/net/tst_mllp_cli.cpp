@@ -123,10 +123,11 @@ private slots:
         QCOMPARE(read("later.hl7"), Bytes(Header("ADT^A01", "F1") + "\r"));
     }
 
-    void sendStopsOnTimeoutAndOnLostConnection() {
+    void sendStopsOnTimeoutOnLostConnectionAndOnSignal() {
         // A peer that answers the first message of each connection and then goes silent, or
         // closes the connection.
         bool closeAfterFirst = false;
+        std::size_t received = 0;
         QTcpServer peer;
         QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
         connect(&peer, &QTcpServer::newConnection, this, [&] {
@@ -136,6 +137,7 @@ private slots:
                 std::vector<std::string> frames;
                 const QByteArray bytes = socket->readAll();
                 decoder->Feed(std::string_view(bytes.constData(), bytes.size()), frames);
+                received += frames.size();
                 if (frames.empty() || decoder->SkippedBytes() > 0) return;
                 const auto header = core::ReadHeaderFields(frames[0]);
                 if (header.controlId != "C1") return;
@@ -163,6 +165,18 @@ private slots:
             QVERIFY2(send.err().contains(c.reason), send.err().constData());
             QVERIFY(clock.elapsed() < 4000);
         }
+
+        // Interrupted while it waits for the second answer, into a pipe: the line of the first
+        // is written out all the same.
+        closeAfterFirst = false;
+        received = 0;
+        ProgramRunner send(MllpProgram(), {"send", target(peer.serverPort()), file});
+        QVERIFY(QTest::qWaitFor([&] { return received == 2; }, 5000));
+        ::kill(static_cast<pid_t>(send.process.processId()), SIGINT);
+        QVERIFY(send.waitForExit(3000));
+        QCOMPARE(send.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(send.process.exitCode(), 1);
+        QCOMPARE(send.out(), QByteArray("1\tC1\tAA\t\n"));
     }
 
     void badUsageAndUnreachablePeersExitTwo() {

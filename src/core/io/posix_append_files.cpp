@@ -10,6 +10,9 @@
 namespace segvane::core {
 namespace {
 
+// Linux tells the run of the system as a UUID; room for more.
+constexpr std::size_t kBootIdBytes = 64;
+
 int ErrorOr0(int result) {
     return result == 0 ? 0 : errno;
 }
@@ -89,6 +92,15 @@ public:
     }
     int SyncData(Handle handle) override { return ErrorOr0(::fdatasync(handle)); }
     int Close(Handle handle) override { return ErrorOr0(::close(handle)); }
+    std::string BootId() override {
+        std::string id;
+        const int handle = ::open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+        if (handle < 0) return id;
+        if (ReadAt(handle, 0, kBootIdBytes, id) != 0) id.clear();
+        ::close(handle);
+        while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
+        return id;
+    }
 };
 
 }  // namespace

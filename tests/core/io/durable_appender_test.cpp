@@ -9,7 +9,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <mutex>
 #include <string>
 
 namespace segvane::core {
@@ -18,13 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // The system's calls, any of which a test can make fail; a failing Append may first write part
-// of its bytes, as a disk that fills up does. The appender makes two syncs at once: the rule is
-// asked under a lock.
+// of its bytes, as a disk that fills up does.
 class FaultyAppendFiles final : public AppendFiles {
 public:
     // Called with each call's name: an errno value fails it, 0 lets it through.
     std::function<int(std::string_view call)> refuse = [](std::string_view) { return 0; };
     std::size_t partialAppendBytes = 0;
+    std::string bootId = "boot-1";  // a test starts the system anew by changing it
 
     int OpenForAppending(const std::string& path, std::uint32_t permissions,
                          Handle& handle) override {
@@ -61,19 +60,15 @@ public:
         return Through("SyncData", [&] { return real_.SyncData(handle); });
     }
     int Close(Handle handle) override { return real_.Close(handle); }
+    std::string BootId() override { return bootId; }
 
 private:
     template <typename Call>
     int Through(std::string_view name, Call&& call) {
-        int error = 0;
-        {
-            const std::lock_guard lock(mutex_);
-            error = refuse(name);
-        }
+        const int error = refuse(name);
         return error != 0 ? error : call();
     }
     AppendFiles& real_ = SystemAppendFiles();
-    std::mutex mutex_;
 };
 
 class DurableAppenderTest : public ::testing::Test {
@@ -94,6 +89,10 @@ protected:
     }
     static void Write(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
+    }
+    // The size PATH.acked records.
+    static std::string RecordedSize(const std::string& path) {
+        return Read(path + ".acked").substr(0, 21);
     }
     static bool IsPrivate(const std::string& path) {
         return (fs::status(path).permissions() & fs::perms::all) ==
@@ -149,14 +148,15 @@ TEST_F(DurableAppenderTest, FailedCommitLeavesWholeCommittedMessagesOnly) {
         appender.Stage("MSH|4\r");
         EXPECT_EQ(appender.Commit(notes_), 0);
         EXPECT_EQ(Read(path_), "MSH|1\rPID|1\rMSH|4\r");
-        EXPECT_EQ(Read(path_ + ".acked"), "00000000000000000018\n");
+        EXPECT_EQ(RecordedSize(path_), "00000000000000000018\n");
         files_.refuse = [](std::string_view) { return 0; };
     }
     EXPECT_TRUE(notes_.empty());
 }
 
-// A crash after a write and before its commit leaves bytes past the record: the next open moves
-// them to FILE.partial (after what an earlier crash left there) and appends after the rest.
+// A crash after a write and before its commit leaves bytes past the record: the next open in the
+// same run of the system moves them to FILE.partial (after what an earlier crash left there),
+// whole messages too, and appends after the rest.
 TEST_F(DurableAppenderTest, OpenMovesAnUnacknowledgedTailAside) {
     {
         DurableAppender appender(files_, path_, true);
@@ -164,7 +164,7 @@ TEST_F(DurableAppenderTest, OpenMovesAnUnacknowledgedTailAside) {
         appender.Stage("MSH|1\r");
         ASSERT_EQ(appender.Commit(notes_), 0);
     }
-    for (const std::string tail : {"MSH|2\rPI", "MSH|x"}) {
+    for (const std::string tail : {"MSH|2\rPI", "MSH|x", "MSH|y\r"}) {
         std::ofstream(path_, std::ios::binary | std::ios::app) << tail;
         DurableAppender reopened(files_, path_, true);
         ASSERT_EQ(reopened.Open(notes_), 0);
@@ -174,8 +174,8 @@ TEST_F(DurableAppenderTest, OpenMovesAnUnacknowledgedTailAside) {
         EXPECT_NE(notes_.back().find(path_ + ".partial"), std::string::npos) << notes_.back();
         EXPECT_EQ(Read(path_), "MSH|1\r");
     }
-    EXPECT_EQ(notes_.size(), 2u);
-    EXPECT_EQ(Read(path_ + ".partial"), "MSH|2\rPIMSH|x");
+    EXPECT_EQ(notes_.size(), 3u);
+    EXPECT_EQ(Read(path_ + ".partial"), "MSH|2\rPIMSH|xMSH|y\r");
     EXPECT_TRUE(IsPrivate(path_ + ".partial"));
 
     DurableAppender appender(files_, path_, true);
@@ -183,6 +183,60 @@ TEST_F(DurableAppenderTest, OpenMovesAnUnacknowledgedTailAside) {
     appender.Stage("MSH|3\r");
     ASSERT_EQ(appender.Commit(notes_), 0);
     EXPECT_EQ(Read(path_), "MSH|1\rMSH|3\r");
+}
+
+// A commit waits for one sync, of the file; the record follows it unsynced and is synced when
+// the appender closes.
+TEST_F(DurableAppenderTest, CommitSyncsTheFileOnly) {
+    int syncs = 0;
+    {
+        DurableAppender appender(files_, path_, true);
+        ASSERT_EQ(appender.Open(notes_), 0);
+        files_.refuse = [&](std::string_view call) {
+            syncs += call == "SyncData";
+            return 0;
+        };
+        appender.Stage("MSH|1\r");
+        appender.Stage("MSH|2\r");
+        ASSERT_EQ(appender.Commit(notes_), 0);
+        EXPECT_EQ(syncs, 1);
+        EXPECT_EQ(RecordedSize(path_), "00000000000000000012\n");
+    }
+    EXPECT_EQ(syncs, 2);
+}
+
+// Once the system has started anew, the record may have lagged behind the file on disk: the
+// messages past it that end a line were synced and stay; only a last message cut short (no line
+// end at the file's end) is moved aside, from its MSH on, or all of the tail when it has none.
+TEST_F(DurableAppenderTest, AfterTheSystemStartsAnewOnlyACutMessageIsMovedAside) {
+    const std::string farCut = "MSH|2\rMSH|3|" + std::string((std::size_t{3} << 20) / 2, 'x');
+    struct Case {
+        std::string tail;
+        std::size_t kept;
+    };
+    for (const Case& c : {Case{"MSH|2\rPID|2\rMSH|3\n", 18}, Case{"MSH|2\rPID|2\rMSH|3\rPI", 12},
+                          Case{"MSH|2\rPID|MSH", 0}, Case{"PID|cut", 0}, Case{farCut, 6}}) {
+        SCOPED_TRACE(c.tail.substr(0, 20));
+        fs::remove(path_);
+        fs::remove(path_ + ".acked");
+        fs::remove(path_ + ".partial");
+        files_.bootId = "boot-1";
+        {
+            DurableAppender appender(files_, path_, true);
+            ASSERT_EQ(appender.Open(notes_), 0);
+            appender.Stage("MSH|1\r");
+            ASSERT_EQ(appender.Commit(notes_), 0);
+        }
+        std::ofstream(path_, std::ios::binary | std::ios::app) << c.tail;
+        files_.bootId = "boot-2";
+        notes_.clear();
+        DurableAppender reopened(files_, path_, true);
+        ASSERT_EQ(reopened.Open(notes_), 0);
+        EXPECT_EQ(Read(path_), "MSH|1\r" + c.tail.substr(0, c.kept));
+        EXPECT_EQ(Read(path_ + ".partial"), c.tail.substr(c.kept));
+        EXPECT_EQ(notes_.size(), (c.kept > 0 ? 1u : 0u) + (c.kept < c.tail.size() ? 1u : 0u));
+        EXPECT_EQ(std::stoull(RecordedSize(path_)), 6 + c.kept);
+    }
 }
 
 // Without a record (the first start on a file) the file is taken as it is; one that ends inside
@@ -221,7 +275,7 @@ TEST_F(DurableAppenderTest, ReplacedOrRemovedFileIsOpenedAnew) {
     EXPECT_EQ(Read(path_), "MSH|3\r");
     ASSERT_EQ(notes_.size(), 2u);
     EXPECT_NE(notes_[1].find("removed"), std::string::npos) << notes_[1];
-    EXPECT_EQ(Read(path_ + ".acked"), "00000000000000000006\n");
+    EXPECT_EQ(RecordedSize(path_), "00000000000000000006\n");
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ public:
     virtual int SyncData(Handle handle) = 0;
     // The handle is gone afterwards, also when the call fails.
     virtual int Close(Handle handle) = 0;
+    // Names this run of the system (from its start to its shutdown); empty when unknown.
+    virtual std::string BootId() = 0;
 };
 
 // The running system's files.

@@ -10,10 +10,16 @@
 namespace segvane::core {
 
 // Appends received messages to a file so that the file holds whole messages only and a message
-// committed is on disk. Messages are staged, then committed together: one write, one sync, and a
-// side record (PATH.acked) of the file's size after the last committed message, synced too. A
-// commit that fails is undone (the file is cut back to its size before it). Opening a file that
-// is longer than its record (a crash between write and commit) moves the tail to PATH.partial.
+// committed is on disk. Messages are staged, then committed together: one write and one sync of
+// the file. Then a side record (PATH.acked) takes the file's size and the system's boot id,
+// without a sync of its own, so that a commit waits for one sync only: until the system writes
+// the record out, it may lag behind the file on disk (it is synced at open and close). A commit
+// that fails is undone (the file is cut back to its size before it). Opening a file that is
+// longer than its record (a crash between write and commit) moves the tail to PATH.partial.
+// When the system has started anew since the record was written (or does not tell its runs
+// apart), the record may have lagged behind committed messages, so the messages past it are
+// kept and only a last one cut short (no line end at the file's end) is moved; a cut that falls
+// just after a segment's end passes for a whole message then.
 // Before each commit it checks that the path still names the file it holds; when another program
 // has replaced or removed it, it opens the path anew and appends there. A path that names no
 // regular file (a device, a pipe) is only written to: it has no size to record, sync or cut.
@@ -39,13 +45,21 @@ public:
     std::uint64_t CommittedSize() const { return committed_; }
 
 private:
+    // What PATH.acked says: the size, and whether this run of the system wrote it.
+    struct RecordFields {
+        std::uint64_t size = 0;
+        bool thisBoot = false;
+    };
+
     int OpenFile();
-    int ReadRecord(std::uint64_t& recorded, std::vector<std::string>& notes);
+    int ReadEnd();
+    int Recover(std::vector<std::string>& notes);
+    int ReadRecord(RecordFields& record, std::vector<std::string>& notes);
+    int WholeMessagesEnd(std::uint64_t from, std::uint64_t size, std::uint64_t& end);
     int MoveTailAside(std::uint64_t from, std::uint64_t size, std::vector<std::string>& notes);
-    int Record(std::uint64_t size);
+    int Record(std::uint64_t size, bool sync);
     int FollowReplacement(std::vector<std::string>& notes);
     int TryCommit();
-    int SyncFileAndRecord();
 
     AppendFiles& files_;
     std::string path_;
@@ -53,6 +67,7 @@ private:
     AppendFiles::Handle file_ = -1;
     AppendFiles::Handle record_ = -1;
     FileIdentity identity_;
+    std::string bootId_;
     std::uint64_t committed_ = 0;
     bool lineOpen_ = false;    // the file ends inside a line
     bool cutPending_ = false;  // a failed commit could not be cut back yet
