@@ -35,6 +35,7 @@
 #include "load_progress.h"
 #include "message_navigation.h"
 #include "messages_dock.h"
+#include "mllp_listen_dock.h"
 #include "mllp_tools.h"
 #include "question_box.h"
 #include "recent_files.h"
@@ -155,8 +156,8 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
             [this](const QString& message) { statusBar()->showMessage(message); });
     connect(ui_->Memo1, &MessageEditor::modificationChanged, this, &TForm1::setWindowModified);
 
-    new MllpTools(this, ui_->Memo1, tools,
-                  [this](const std::string& bytes) { ShowUntitledText(bytes); });
+    mllpTools_ = new MllpTools(this, ui_->Memo1, tools,
+                               [this](const std::string& bytes) { ShowUntitledText(bytes); });
     new CompareDock(this, ui_->Memo1, tools);
     InstallInspector(this, ui_->Memo1, ui_->Panel1, ui_->cboHL7Ver, ui_->View1);
 
@@ -521,8 +522,19 @@ void TForm1::OpenRecent(const QString& fileName) {
     if (TextMayBeReplaced() && SaveOrDiscardEdits()) LoadMessageFile(fileName, ui_->Memo1);
 }
 
+// Closing while messages come in stops the listener: asked first, as senders may be waiting.
+bool TForm1::MayStopListening() {
+    const quint16 port = mllpTools_->listenDock()->listeningPort();
+    return port == 0 ||
+           question_(this,
+                     tr("Messages are being received on port %1. Closing the window stops "
+                        "listening. Close it?")
+                         .arg(port),
+                     QMessageBox::Close | QMessageBox::Cancel) == QMessageBox::Close;
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (SaveOrDiscardEdits()) {
+    if (MayStopListening() && SaveOrDiscardEdits()) {
         load_.reset();  // a load still running is cancelled
         if (settings_) settings_->Save(*this, recent_->Files());
         event->accept();

@@ -15,6 +15,7 @@
 
 class BackgroundLoad;
 class LoadProgress;
+class MllpTools;
 class QLabel;
 class QMenu;
 
@@ -106,6 +107,7 @@ private:
     void SetLoading(bool loading);
     // Whether the text may be replaced now (not while a file loads: says so).
     bool TextMayBeReplaced();
+    bool MayStopListening();
     QMenu* AddMenuBeforeHelp(const QString& title, const QString& objectName);
     void ShowLoadResult(const QString& fileName,
                         const segvane::core::Result<segvane::core::Loaded>& result, bool existed);
@@ -152,6 +154,7 @@ private:
     LoadProgress* progress_;
     std::unique_ptr<BackgroundLoad> load_;  // the load running, if any
     segvane::app::RecentFiles* recent_;
+    MllpTools* mllpTools_;
     std::shared_ptr<const segvane::app::WindowSettings> settings_;
     std::optional<RecordedCaret> caretReport_;  // the last one; nothing before the first report
 };

@@ -1,6 +1,7 @@
 #include "mllp_listen_dock.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "io/message_appender.h"
 #include "mllp/mllp_ack.h"
 #include "mllp_listener.h"
+#include "mllp_server_connection.h"
 #include "reported.h"
 
 using segvane::app::GroupedNumber;
@@ -66,6 +68,21 @@ MllpListenDock::MllpListenDock(OpenMessage open, QWidget* parent)
     controls->addWidget(startStop_);
     controls->addWidget(status_, 1);
     layout->addLayout(controls);
+    auto* spoolRow = new QHBoxLayout;
+    spoolPath_ = new QLineEdit(body);
+    spoolPath_->setObjectName(QStringLiteral("MllpSpoolPath"));
+    spoolPath_->setPlaceholderText(
+        tr("a new dated file in %1").arg(QFileInfo(ReceivedSpool::DefaultPath()).path()));
+    auto* spoolLabel = new QLabel(tr("S&ave to:"), body);
+    spoolLabel->setBuddy(spoolPath_);
+    spoolRow->addWidget(spoolLabel);
+    spoolRow->addWidget(spoolPath_, 1);
+    layout->addLayout(spoolRow);
+    spoolStatus_ = new QLabel(body);
+    spoolStatus_->setObjectName(QStringLiteral("MllpSpoolStatus"));
+    spoolStatus_->setWordWrap(true);
+    spoolStatus_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(spoolStatus_);
 
     table_ = new QTableView(body);
     table_->setObjectName(QStringLiteral("MllpReceivedTable"));
@@ -119,10 +136,28 @@ void MllpListenDock::start() {
         status_->setText(tr("Not an IP address: %1").arg(address_->text()));
         return;
     }
+    const QString spoolPath = spoolPath_->text().trimmed().isEmpty() ? ReceivedSpool::DefaultPath()
+                                                                     : spoolPath_->text().trimmed();
+    QString error;
+    QString notes;
+    if (!spool_.Open(spoolPath, error, notes)) {
+        status_->setText(tr("Cannot write received messages to %1: %2").arg(spoolPath, error));
+        return;
+    }
+    spoolStatus_->setText(notes.isEmpty() ? tr("Received messages are written to %1").arg(spoolPath)
+                                          : notes);
     listener_ = new segvane::net::MllpListener(
         [this](const std::string& message, const QString& peer) { return answer(message, peer); },
         this);
+    listener_->setCommit([this] {
+        QString failure;
+        if (spool_.Commit(failure)) return true;
+        spoolStatus_->setText(tr("Cannot write received messages to %1: %2; they were answered AE")
+                                  .arg(spool_.Path(), failure));
+        return false;
+    });
     if (!listener_->listen(address, static_cast<quint16>(port_->value()))) {
+        spool_.Close();
         status_->setText(tr("Cannot listen on %1: %2")
                              .arg(AddressAndPort(address, static_cast<quint16>(port_->value())),
                                   listener_->errorString()));
@@ -136,6 +171,7 @@ void MllpListenDock::start() {
     startStop_->setText(tr("Sto&p"));
     address_->setEnabled(false);
     port_->setEnabled(false);
+    spoolPath_->setEnabled(false);
 }
 
 void MllpListenDock::showStopped() {
@@ -146,27 +182,48 @@ void MllpListenDock::showStopped() {
     startStop_->setEnabled(true);
     address_->setEnabled(true);
     port_->setEnabled(true);
+    spoolPath_->setEnabled(true);
+    spool_.Close();
 }
 
-std::optional<std::string> MllpListenDock::answer(const std::string& message, const QString& peer) {
-    // The list is where a message is kept: once it is there, the answer can say so.
-    const segvane::core::FrameAnswer answer = segvane::core::AnswerFrame(
-        message, [](std::string_view) { return true; }, segvane::core::NextAckStamp());
-    if (answer.code == segvane::core::AckCode::Reject) {
-        ++rejected_;
-    } else {
-        const segvane::core::HeaderFields& header = answer.header;
-        model_.append(
-            {QDateTime::currentDateTime(), peer, QString::fromStdString(header.messageType),
-             QString::fromStdString(segvane::core::Unescape(header.controlId, header.delimiters)),
-             message});
-    }
+std::optional<segvane::net::MllpReply> MllpListenDock::answer(const std::string& message,
+                                                              const QString& peer) {
+    segvane::core::HeaderFields header = segvane::core::ReadHeaderFields(message);
+    if (header.found) spool_.Stage(message);
+    // Answered, and listed, once the listener's commit has written the message, or failed to.
+    return segvane::net::MllpReply([this, header = std::move(header), peer,
+                                    message](bool written) mutable {
+        const segvane::core::FrameAnswer answer =
+            segvane::core::AnswerFrame(std::move(header), written, segvane::core::NextAckStamp());
+        const segvane::core::HeaderFields& fields = answer.header;
+        switch (answer.code) {
+            case segvane::core::AckCode::Reject:
+                ++rejected_;
+                break;
+            case segvane::core::AckCode::Error:
+                ++notWritten_;
+                break;
+            case segvane::core::AckCode::Accept:
+                model_.append({QDateTime::currentDateTime(), peer,
+                               QString::fromStdString(fields.messageType),
+                               QString::fromStdString(
+                                   segvane::core::Unescape(fields.controlId, fields.delimiters)),
+                               std::move(message)});
+                break;
+        }
+        showCounts();
+        return answer.ack;
+    });
+}
+
+void MllpListenDock::showCounts() {
     QString text =
         tr("Listening on %1; %2 message(s) received").arg(where_, GroupedNumber(model_.rowCount()));
     if (rejected_ > 0)
         text += tr(", %1 frame(s) without MSH rejected").arg(GroupedNumber(rejected_));
+    if (notWritten_ > 0)
+        text += tr(", %1 not written (answered AE)").arg(GroupedNumber(notWritten_));
     status_->setText(text);
-    return answer.ack;
 }
 
 void MllpListenDock::openCurrent() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "received_messages_model.h"
+#include "received_spool.h"
 
 class QLabel;
 class QLineEdit;
@@ -15,11 +16,14 @@ class QTableView;
 
 namespace segvane::net {
 class MllpListener;
-}
+struct MllpReply;
+}  // namespace segvane::net
 
 // Tools > Listen: starts and stops an MLLP listener on a port and lists the messages it receives
-// as they come. Each is answered AA once it is in the list (AR for a frame without MSH, which is
-// not listed); any of them opens in the editor, all of them save to a file.
+// as they come. Each is written to the spool file (one the user names, else a new dated one in
+// the data folder) and synced before it is answered AA and listed; AE when it could not be
+// written, AR for a frame without MSH (neither kept nor listed). Any of them opens in the
+// editor, all of them save to a file.
 class MllpListenDock : public QDockWidget {
     Q_OBJECT
 
@@ -35,6 +39,8 @@ public:
     void setSaveDialog(SaveDialog dialog) { saveDialog_ = std::move(dialog); }
     // The port listened on, 0 when not listening.
     quint16 listeningPort() const;
+    // The file the received messages are written to while listening.
+    QString spoolPath() const { return spool_.Path(); }
     const ReceivedMessagesModel& messages() const { return model_; }
 
 private:
@@ -43,17 +49,22 @@ private:
     void showStopped();
     void openCurrent();
     void saveAll();
-    std::optional<std::string> answer(const std::string& message, const QString& peer);
+    std::optional<segvane::net::MllpReply> answer(const std::string& message, const QString& peer);
+    void showCounts();
 
     OpenMessage open_;
     SaveDialog saveDialog_;
     ReceivedMessagesModel model_;
     segvane::net::MllpListener* listener_ = nullptr;
+    ReceivedSpool spool_;
     int rejected_ = 0;
-    QString where_;  // ADDRESS:PORT while listening
+    int notWritten_ = 0;  // answered AE
+    QString where_;       // ADDRESS:PORT while listening
 
     QLineEdit* address_;
     QSpinBox* port_;
+    QLineEdit* spoolPath_;
+    QLabel* spoolStatus_;
     QPushButton* startStop_;
     QLabel* status_;
     QTableView* table_;

@@ -101,8 +101,9 @@ inline void OnNextModal(std::function<void(QWidget*)> handle) {
     auto ticks = std::make_shared<int>(0);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, ticks, handle] {
+        // Keys reach a box's access keys only once it is the active window.
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal && ++*ticks < 500) return;
+        if ((!modal || !modal->isActiveWindow()) && ++*ticks < 500) return;
         timer->stop();
         timer->deleteLater();
         if (modal) handle(modal);

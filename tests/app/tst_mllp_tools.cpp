@@ -1,6 +1,7 @@
 // Tools > Send and Tools > Listen on a window with a message editor, driven with real key and
 // mouse events, against listeners and senders on loopback.
 #include <QCheckBox>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -25,6 +26,7 @@
 #include "mllp_send_dialog.h"
 #include "mllp_sender.h"
 #include "mllp_tools.h"
+#include "scoped_environment.h"
 #include "segvane_application.h"
 
 using namespace segvane;
@@ -111,6 +113,9 @@ private:
         return cells;
     }
 
+    // The data folder where the listener's spool files go by default: the test's own.
+    QTemporaryDir data_;
+    core::ScopedEnvironment dataHome_{"XDG_DATA_HOME", data_.path().toLocal8Bit().constData()};
     std::unique_ptr<QMainWindow> window_;
     editor::MessageEditor* editor_ = nullptr;
     MllpTools* tools_ = nullptr;
@@ -289,6 +294,20 @@ private slots:
         click(Find<QPushButton>(*dock, "MllpOpenReceived"));
         QCOMPARE(opened_, std::vector<std::string>{messages[2]});
 
+        // Each message taken was in the spool file, a new private one in the data folder,
+        // before its AA.
+        QDirIterator spools(data_.path(), {"received-*.hl7"}, QDir::Files,
+                            QDirIterator::Subdirectories);
+        QVERIFY(spools.hasNext());
+        const QString spool = spools.next();
+        QCOMPARE(dock->spoolPath(), spool);
+        QCOMPARE(segvane::test::ReadBytes(spool).toStdString(),
+                 core::JoinMessages({messages[0], messages[2]}));
+        QCOMPARE(QFile::permissions(spool) & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(QFileInfo(spool).path()),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                     QFile::WriteUser | QFile::ExeUser);
+
         QTemporaryDir dir;
         const QString path = dir.filePath("received.hl7");
         dock->setSaveDialog([path](QWidget*) { return std::optional<QString>(path); });
@@ -300,6 +319,33 @@ private slots:
         QTRY_COMPARE(status->text(), QStringLiteral("Stopped; 2 message(s) received"));
         QCOMPARE(dock->listeningPort(), 0);
         QCOMPARE(startStop->text(), QStringLiteral("Sta&rt"));
+    }
+
+    // A message that cannot be written is answered AE and not listed: the sender knows to send
+    // it again.
+    void listenDockAnswersAeWhenTheSpoolCannotBeWritten() {
+        ChooseMenuItem(*window_, Qt::Key_T, Qt::Key_L);
+        MllpListenDock* dock = tools_->listenDock();
+        QTRY_VERIFY(dock->isVisible());
+        Find<QSpinBox>(*dock, "MllpPort")->setValue(0);
+        auto* spoolPath = Find<QLineEdit>(*dock, "MllpSpoolPath");
+        spoolPath->setFocus();
+        QTest::keyClicks(spoolPath, "/dev/full");
+        click(Find<QPushButton>(*dock, "MllpStartStop"));
+        QVERIFY(dock->listeningPort() != 0);
+        net::MllpSender sender;
+        QSignalSpy answered(&sender, &net::MllpSender::answered);
+        QSignalSpy finished(&sender, &net::MllpSender::finished);
+        sender.start("127.0.0.1", dock->listeningPort(), {"MSH|^~\\&|X||Y||||ADT^A01|M1|P|2.5\r"},
+                     {}, std::chrono::seconds(5));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(answered.size(), 1);
+        QCOMPARE(core::ReadAckFields(answered.at(0).at(1).toByteArray().toStdString()).code, "AE");
+        QCOMPARE(Find<QTableView>(*dock, "MllpReceivedTable")->model()->rowCount(), 0);
+        QVERIFY(Find<QLabel>(*dock, "MllpListenStatus")
+                    ->text()
+                    .endsWith("1 not written (answered AE)"));
+        QVERIFY(Find<QLabel>(*dock, "MllpSpoolStatus")->text().startsWith("Cannot write"));
     }
 
     // In the main window: a received message opened in the editor belongs to no file, so Save
@@ -347,6 +393,17 @@ private slots:
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
         QVERIFY(askedForName);
         QCOMPARE(segvane::test::ReadBytes(path).toStdString(), kText);
+
+        // Closing the window while listening asks first; Cancel keeps it listening.
+        const auto answers = segvane::test::AnswerQuestions(
+            *form, {QMessageBox::Cancel, QMessageBox::Close, QMessageBox::Discard});
+        form->close();
+        QVERIFY(form->isVisible());
+        QVERIFY(dock->listeningPort() != 0);
+        QVERIFY(answers->asked.value(0).startsWith("Messages are being received on port"));
+        form->close();
+        QVERIFY(!form->isVisible());
+        QCOMPARE(answers->asked.size(), 3);  // then the question about the unsaved message
     }
 };
 

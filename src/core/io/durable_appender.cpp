@@ -15,8 +15,6 @@ namespace {
 // newline, so that each update overwrites it in place.
 constexpr std::size_t kRecordDigits = 20;
 constexpr std::size_t kMaxBootIdBytes = 64;
-constexpr std::uint32_t kUserFilePermissions = 0666;  // less the umask, as any program's output
-constexpr std::uint32_t kPrivatePermissions = 0600;
 constexpr std::size_t kCopyBytes = std::size_t{1} << 20;
 constexpr std::string_view kMessageStart = "MSH";
 
@@ -31,8 +29,9 @@ bool EndsLine(char c) {
 
 }  // namespace
 
-DurableAppender::DurableAppender(AppendFiles& files, std::string path, bool sync)
-    : files_(files), path_(std::move(path)), sync_(sync) {}
+DurableAppender::DurableAppender(AppendFiles& files, std::string path, bool sync,
+                                 std::uint32_t permissions)
+    : files_(files), path_(std::move(path)), sync_(sync), permissions_(permissions) {}
 
 // The record reaches the disk as the last commit left it.
 DurableAppender::~DurableAppender() {
@@ -44,7 +43,7 @@ DurableAppender::~DurableAppender() {
 }
 
 int DurableAppender::OpenFile() {
-    if (const int error = files_.OpenForAppending(path_, kUserFilePermissions, file_)) {
+    if (const int error = files_.OpenForAppending(path_, permissions_, file_)) {
         file_ = -1;
         return error;
     }

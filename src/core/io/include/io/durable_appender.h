@@ -25,8 +25,14 @@ namespace segvane::core {
 // regular file (a device, a pipe) is only written to: it has no size to record, sync or cut.
 class DurableAppender {
 public:
+    // The permissions of a file it makes, less the umask: as any program's output, or private
+    // to the user (0600) for files the program keeps for itself.
+    static constexpr std::uint32_t kOutputPermissions = 0666;
+    static constexpr std::uint32_t kPrivatePermissions = 0600;
+
     // sync false leaves the syncs out: a commit then only hands the bytes to the system.
-    DurableAppender(AppendFiles& files, std::string path, bool sync);
+    DurableAppender(AppendFiles& files, std::string path, bool sync,
+                    std::uint32_t permissions = kOutputPermissions);
     ~DurableAppender();
     DurableAppender(const DurableAppender&) = delete;
     DurableAppender& operator=(const DurableAppender&) = delete;
@@ -64,6 +70,7 @@ private:
     AppendFiles& files_;
     std::string path_;
     bool sync_;
+    std::uint32_t permissions_;
     AppendFiles::Handle file_ = -1;
     AppendFiles::Handle record_ = -1;
     FileIdentity identity_;
