@@ -36,6 +36,7 @@
 #include "message_navigation.h"
 #include "messages_dock.h"
 #include "mllp_tools.h"
+#include "panel_splitter.h"
 #include "question_box.h"
 #include "recent_files.h"
 #include "region_focus.h"
@@ -125,6 +126,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
       files_(&core::SystemFileSystem()),
       progress_(new LoadProgress(this)) {
     ui_->setupUi(this);
+    segvane::app::SetUpPanelSplitter(ui_->panelSplitter, ui_->Panel1, ui_->Memo1);
     recent_ = new segvane::app::RecentFiles(ui_->File1, ui_->Save1, this);
     connect(recent_, &segvane::app::RecentFiles::openRequested, this, &TForm1::OpenRecent);
     statusBar()->addPermanentWidget(progress_);
