@@ -11,16 +11,15 @@
 #include <QMenuBar>
 #include <QToolTip>
 
-#include "inspector_dock.h"
+#include "dock_room.h"
 #include "editor/message_editor.h"
+#include "inspector_dock.h"
 #include "message_inspection.h"
 
 namespace core = segvane::core;
 using segvane::editor::MessageEditor;
 
 namespace {
-
-constexpr int kDockWidth = 460;
 
 // The tooltip over the editor's text: what the standard says of the element under the pointer.
 class EditorTooltip : public QObject {
@@ -90,7 +89,6 @@ void InstallInspector(QMainWindow* window, MessageEditor* editor, QFrame* panel,
         });
 
     auto* dock = new InspectorDock(inspection, window);
-    dock->setMinimumWidth(kDockWidth / 2);
     window->addDockWidget(Qt::RightDockWidgetArea, dock);
     dock->hide();
     QAction* toggle = dock->toggleViewAction();
@@ -100,15 +98,5 @@ void InstallInspector(QMainWindow* window, MessageEditor* editor, QFrame* panel,
     QMenu* viewMenu = ViewMenu(menuBar);
     if (!viewMenu->isEmpty()) viewMenu->addSeparator();
     viewMenu->addAction(toggle);
-    // Showing the dock widens the window to make room for it; hiding it gives the room back.
-    QObject::connect(toggle, &QAction::toggled, window, [window, dock](bool shown) {
-        if (window->isMaximized() || window->isFullScreen()) return;
-        if (shown) {
-            window->resize(window->width() + kDockWidth, window->height());
-            window->resizeDocks({dock}, {kDockWidth}, Qt::Horizontal);
-        } else {
-            window->resize(std::max(window->minimumWidth(), window->width() - dock->width()),
-                           window->height());
-        }
-    });
+    segvane::app::WidenWindowForDock(window, dock, [dock] { return dock->wantedWidth(); });
 }
