@@ -74,6 +74,7 @@ MllpSendDialog::MllpSendDialog(Messages messages, OpenMessage open, QWidget* par
     answersTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     answersTable_->setSelectionMode(QAbstractItemView::SingleSelection);
     answersTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    answersTable_->setTabKeyNavigation(false);  // Tab moves on; the arrows move within
     answersTable_->verticalHeader()->hide();
     answersTable_->horizontalHeader()->setStretchLastSection(true);
     status_ = Named(new QLabel(this), "MllpSendStatus");
