@@ -26,35 +26,30 @@ ScreenRoom RoomOnScreen(const QMainWindow& window) {
             window.frameGeometry().width() - window.width()};
 }
 
-// The dock at the width it wants, as far as the window lets it; its width then.
-int PlaceDock(QMainWindow* window, QDockWidget* dock, int wanted) {
-    window->resizeDocks({dock}, {wanted}, Qt::Horizontal);
-    window->layout()->activate();
-    return dock->width();
-}
-
 }  // namespace
 
-void WidenWindowForDock(QMainWindow* window, QDockWidget* dock, std::function<int()> wantedWidth) {
+void WidenWindowForDock(QMainWindow* window, QDockWidget* dock, std::function<int()> wantedWidth,
+                        std::function<int()> spareWidth) {
     auto added = std::make_shared<int>(0);
     QAction* toggle = dock->toggleViewAction();
-    QObject::connect(
-        toggle, &QAction::triggered, window, [window, dock, wantedWidth, added](bool shown) {
-            if (!shown || window->isMaximized() || window->isFullScreen()) return;
-            window->layout()->activate();
-            const int wanted = wantedWidth();
-            const int lacking = wanted - PlaceDock(window, dock, wanted);
-            const ScreenRoom room = RoomOnScreen(*window);
-            const int width =
-                std::max(window->width(), std::min(window->width() + lacking, room.MaximumWidth()));
-            if (width == window->width()) return;
+    QObject::connect(toggle, &QAction::triggered, window, [=](bool shown) {
+        if (!shown || window->isMaximized() || window->isFullScreen()) return;
+        // As the window stands when the dock is shown.
+        const int spare = spareWidth();
+        const int wanted = wantedWidth();
+        const ScreenRoom room = RoomOnScreen(*window);
+        const int width = std::max(window->width(),
+                                   std::min(window->width() + wanted - spare, room.MaximumWidth()));
+        if (width > window->width()) {
             *added = width - window->width();
             if (window->x() + width + room.frame > room.right) {
                 window->move(std::max(room.left, room.right - width - room.frame), window->y());
             }
             window->resize(width, window->height());
-            PlaceDock(window, dock, wanted);
-        });
+        }
+        window->layout()->activate();
+        window->resizeDocks({dock}, {wanted}, Qt::Horizontal);
+    });
     // Closed by the menu, the shortcut or the dock's own button.
     QObject::connect(toggle, &QAction::toggled, window, [window, added](bool shown) {
         if (shown || *added == 0) return;

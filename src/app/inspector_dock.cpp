@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -99,8 +100,10 @@ int InspectorDock::wantedWidth() const {
         columns += tree_->columnWidth(column);
     }
     const int scrollBar = tree_->verticalScrollBar()->sizeHint().width();
-    // Around the tree's columns: its frame, the body's margins and the dock's own (as laid out).
-    const int around = width() - tree_->width() + 2 * tree_->frameWidth();
+    // Around the tree's columns: its frame, the body's margins and the dock's own frame.
+    const QMargins margins = widget()->layout()->contentsMargins();
+    const int around = margins.left() + margins.right() + 2 * tree_->frameWidth() +
+                       2 * style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, this);
     return columns + scrollBar + around;
 }
 

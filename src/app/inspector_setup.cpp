@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolTip>
+#include <algorithm>
 
 #include "dock_room.h"
 #include "editor/message_editor.h"
@@ -98,5 +99,8 @@ void InstallInspector(QMainWindow* window, MessageEditor* editor, QFrame* panel,
     QMenu* viewMenu = ViewMenu(menuBar);
     if (!viewMenu->isEmpty()) viewMenu->addSeparator();
     viewMenu->addAction(toggle);
-    segvane::app::WidenWindowForDock(window, dock, [dock] { return dock->wantedWidth(); });
+    // The editor gives what it has beyond its usable width; the panel keeps its own.
+    segvane::app::WidenWindowForDock(
+        window, dock, [dock] { return dock->wantedWidth(); },
+        [editor] { return std::max(0, editor->width() - editor->minimumWidth()); });
 }

@@ -94,6 +94,7 @@ private slots:
         // Once laid out, the columns fit: no horizontal scroll bar.
         QTRY_VERIFY(!tree->horizontalScrollBar()->isVisible());
         QVERIFY(form->Memo1()->width() >= 200);
+        QCOMPARE(Panel(*form)->width(), 309);  // the panel keeps its width
         QTest::keyClick(form->Memo1(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY(!dock->isVisible());
         QCOMPARE(form->width(), width);
