@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLineEdit>
-#include <QSplitter>
 
 #include "form_test_support.h"
 #include "segvane_application.h"
@@ -112,7 +111,11 @@ private slots:
         row("messages: list", Regions(2, Tabs(2)), "messagesTable");
         // Tab leaves a list that has rows (the arrow keys move within it).
         row("messages: back from the list", Regions(2, {Tab, Tab, BackTab}), "messagesExport");
+        // (the window's chain goes on to the Listener's first field)
         row("messages: on from the list", Regions(2, Tabs(3)), "MllpAddress");
+        row("inspector: version", Regions(3), "inspectorVersion");
+        row("inspector: show empty", Regions(3, Tabs(1)), "inspectorShowEmpty");
+        row("inspector: tree", Regions(3, Tabs(2)), "inspectorTree");
         row("listener: address", Regions(4), "MllpAddress");
         row("listener: port", Regions(4, Tabs(1)), "MllpPort");
         row("listener: start", Regions(4, Tabs(2)), "MllpStartStop");
@@ -129,9 +132,6 @@ private slots:
         row("differences: run", Regions(5, Tabs(5)), "compareRun");
         row("differences: list", Regions(5, Tabs(6)), "differencesTable");
         row("differences: other text", Regions(5, Tabs(7)), "compareOther");
-        row("inspector: version", Regions(3), "inspectorVersion");
-        row("inspector: show empty", Regions(3, Tabs(1)), "inspectorShowEmpty");
-        row("inspector: tree", Regions(3, Tabs(2)), "inspectorTree");
         row("find: text", Regions(6), "findText");
         row("find: match case", Regions(6, Tabs(1)), "findMatchCase");
         row("find: regular expression", Regions(6, Tabs(2)), "findRegex");

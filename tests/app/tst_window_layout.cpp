@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QToolBar>
 #include <QTreeView>
 
 #include "form_test_support.h"
