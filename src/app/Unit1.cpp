@@ -37,6 +37,7 @@
 #include "messages_dock.h"
 #include "mllp_listen_dock.h"
 #include "mllp_tools.h"
+#include "panel_splitter.h"
 #include "question_box.h"
 #include "recent_files.h"
 #include "region_focus.h"
@@ -71,18 +72,23 @@ std::int64_t SteadyClockMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// HL7 message files offered before all files.
+QString MessageFileFilters() {
+    return QCoreApplication::translate("TForm1",
+                                       "HL7 messages (*.hl7 *.hl7v2 *.msg *.txt *.dat);;"
+                                       "All files (*)");
+}
+
 std::optional<QString> RunOpenFileDialog(QWidget* parent, const QString& last) {
-    const QString chosen = QFileDialog::getOpenFileName(
-        parent, QString(), last,
-        QCoreApplication::translate("TForm1",
-                                    "HL7 messages (*.hl7 *.hl7v2 *.msg *.txt *.dat);;"
-                                    "All files (*)"));
+    const QString chosen =
+        QFileDialog::getOpenFileName(parent, QString(), last, MessageFileFilters());
     if (chosen.isEmpty()) return std::nullopt;
     return chosen;
 }
 
-std::optional<QString> RunSaveFileDialog(QWidget* parent) {
-    const QString chosen = QFileDialog::getSaveFileName(parent);
+std::optional<QString> RunSaveFileDialog(QWidget* parent, const QString& folder) {
+    const QString chosen =
+        QFileDialog::getSaveFileName(parent, QString(), folder, MessageFileFilters());
     if (chosen.isEmpty()) return std::nullopt;
     return chosen;
 }
@@ -122,11 +128,15 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
       ui_(std::make_unique<Ui::TForm1>()),
       clickClock_(SteadyClockMs),
       openDialog_(RunOpenFileDialog),
-      saveDialog_(RunSaveFileDialog),
+      // The Save dialog starts in the folder of the file opened or saved last.
+      saveDialog_([this](QWidget* parent) {
+          return RunSaveFileDialog(parent, QFileInfo(recent_->Files().value(0)).path());
+      }),
       question_(segvane::app::AskInMessageBox),
       files_(&core::SystemFileSystem()),
       progress_(new LoadProgress(this)) {
     ui_->setupUi(this);
+    segvane::app::SetUpPanelSplitter(ui_->panelSplitter, ui_->Panel1, ui_->Memo1);
     recent_ = new segvane::app::RecentFiles(ui_->File1, ui_->Save1, this);
     connect(recent_, &segvane::app::RecentFiles::openRequested, this, &TForm1::OpenRecent);
     statusBar()->addPermanentWidget(progress_);
@@ -428,6 +438,7 @@ bool TForm1::SaveToTarget() {
             const std::optional<QString> chosen = saveDialog_(this);
             if (!chosen || !WriteTo(*chosen)) return false;
             SetCaption(*chosen);
+            recent_->Add(QFileInfo(*chosen).absoluteFilePath());
             return true;
         }
         case core::SaveAction::ConfirmListing:

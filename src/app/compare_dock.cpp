@@ -141,6 +141,7 @@ CompareDock::CompareDock(QMainWindow* window, MessageEditor* editor, QMenu* tool
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setTabKeyNavigation(false);  // Tab moves on; the arrows move within
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
     auto* compare = new QPushButton(tr("Compare"));

@@ -8,16 +8,25 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "definitions/hl7_definitions.h"
-#include "query/message_json.h"
 #include "editor/message_editor.h"
 #include "inspector_model.h"
 #include "message_inspection.h"
+#include "query/message_json.h"
 
 namespace core = segvane::core;
+
+namespace {
+
+// The Value column's share when the dock opens: enough for a code and the start of its meaning.
+constexpr int kValueColumnWidth = 140;
+
+}  // namespace
 
 InspectorDock::InspectorDock(MessageInspection* inspection, QWidget* parent)
     : QDockWidget(tr("Inspector"), parent),
@@ -28,6 +37,12 @@ InspectorDock::InspectorDock(MessageInspection* inspection, QWidget* parent)
       tree_(new QTreeView),
       model_(new InspectorModel(this)) {
     setObjectName(QStringLiteral("Inspector"));
+    versionLabel_->setObjectName(QStringLiteral("inspectorVersionReason"));
+    versionBox_->setObjectName(QStringLiteral("inspectorVersion"));
+    showEmpty_->setObjectName(QStringLiteral("inspectorShowEmpty"));
+    tree_->setObjectName(QStringLiteral("inspectorTree"));
+    // A long reason wraps instead of making the dock, and with it the window, wider.
+    versionLabel_->setWordWrap(true);
     versionBox_->addItem(tr("Automatic"));
     for (std::string_view version : core::KnownVersions()) {
         versionBox_->addItem(QString::fromLatin1(version.data(), static_cast<int>(version.size())));
@@ -77,6 +92,19 @@ InspectorDock::InspectorDock(MessageInspection* inspection, QWidget* parent)
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &InspectorDock::rowChosen);
     connect(tree_, &QTreeView::customContextMenuRequested, this, &InspectorDock::showTreeMenu);
+}
+
+int InspectorDock::wantedWidth() const {
+    int columns = kValueColumnWidth;
+    for (int column = 0; column < InspectorModel::ValueColumn; ++column) {
+        columns += tree_->columnWidth(column);
+    }
+    const int scrollBar = tree_->verticalScrollBar()->sizeHint().width();
+    // Around the tree's columns: its frame, the body's margins and the dock's own frame.
+    const QMargins margins = widget()->layout()->contentsMargins();
+    const int around = margins.left() + margins.right() + 2 * tree_->frameWidth() +
+                       2 * style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, this);
+    return columns + scrollBar + around;
 }
 
 void InspectorDock::rebuild() {

@@ -26,6 +26,9 @@ public:
     QComboBox* versionBox() const { return versionBox_; }
     QCheckBox* showEmptyBox() const { return showEmpty_; }
 
+    // Wide enough to show the four columns without a horizontal scroll bar.
+    int wantedWidth() const;
+
     // Copy path and Copy value of a row, as on the tree's context menu.
     void addCopyCommands(QMenu* menu, int node);
 

@@ -10,7 +10,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolTip>
+#include <algorithm>
 
+#include "dock_room.h"
 #include "editor/message_editor.h"
 #include "inspector_dock.h"
 #include "message_inspection.h"
@@ -19,8 +21,6 @@ namespace core = segvane::core;
 using segvane::editor::MessageEditor;
 
 namespace {
-
-constexpr int kDockWidth = 460;
 
 // The tooltip over the editor's text: what the standard says of the element under the pointer.
 class EditorTooltip : public QObject {
@@ -78,7 +78,6 @@ void InstallInspector(QMainWindow* window, MessageEditor* editor, QFrame* panel,
                      });
 
     auto* dock = new InspectorDock(inspection, window);
-    dock->setMinimumWidth(kDockWidth / 2);
     window->addDockWidget(Qt::RightDockWidgetArea, dock);
     dock->hide();
     QAction* toggle = dock->toggleViewAction();
@@ -87,15 +86,8 @@ void InstallInspector(QMainWindow* window, MessageEditor* editor, QFrame* panel,
     toggle->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
     if (!viewMenu->isEmpty()) viewMenu->addSeparator();
     viewMenu->addAction(toggle);
-    // Showing the dock widens the window to make room for it; hiding it gives the room back.
-    QObject::connect(toggle, &QAction::toggled, window, [window, dock](bool shown) {
-        if (window->isMaximized() || window->isFullScreen()) return;
-        if (shown) {
-            window->resize(window->width() + kDockWidth, window->height());
-            window->resizeDocks({dock}, {kDockWidth}, Qt::Horizontal);
-        } else {
-            window->resize(std::max(window->minimumWidth(), window->width() - dock->width()),
-                           window->height());
-        }
-    });
+    // The editor gives what it has beyond its usable width; the panel keeps its own.
+    segvane::app::WidenWindowForDock(
+        window, dock, [dock] { return dock->wantedWidth(); },
+        [editor] { return std::max(0, editor->width() - editor->minimumWidth()); });
 }

@@ -58,6 +58,7 @@ MessagesDock::MessagesDock(QMainWindow* window, MessageEditor* editor, QMenu* vi
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setTabKeyNavigation(false);  // Tab moves on; the arrows move within
     table_->verticalHeader()->hide();
     MakeCompact(table_);
 

@@ -90,6 +90,7 @@ MllpListenDock::MllpListenDock(OpenMessage open, QWidget* parent)
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setTabKeyNavigation(false);  // Tab moves on; the arrows move within
     table_->verticalHeader()->hide();
     MakeCompact(table_);
     layout->addWidget(table_, 1);

@@ -26,6 +26,9 @@ using segvane::app::GroupedNumber;
 
 namespace {
 
+// How many destinations the host field offers.
+constexpr int kKeptDestinations = 10;
+
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
@@ -71,6 +74,7 @@ MllpSendDialog::MllpSendDialog(Messages messages, OpenMessage open, QWidget* par
     answersTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     answersTable_->setSelectionMode(QAbstractItemView::SingleSelection);
     answersTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    answersTable_->setTabKeyNavigation(false);  // Tab moves on; the arrows move within
     answersTable_->verticalHeader()->hide();
     answersTable_->horizontalHeader()->setStretchLastSection(true);
     status_ = Named(new QLabel(this), "MllpSendStatus");
@@ -207,5 +211,18 @@ void MllpSendDialog::remember(const QString& destination) {
     const int known = destination_->findText(destination);
     if (known >= 0) destination_->removeItem(known);
     destination_->insertItem(0, destination);
+    while (destination_->count() > kKeptDestinations) destination_->removeItem(kKeptDestinations);
     destination_->setCurrentIndex(0);
+}
+
+QStringList MllpSendDialog::destinations() const {
+    QStringList used;
+    for (int i = 0; i < destination_->count(); ++i) used << destination_->itemText(i);
+    return used;
+}
+
+void MllpSendDialog::setDestinations(const QStringList& used) {
+    destination_->clear();
+    destination_->addItems(used.mid(0, kKeptDestinations));
+    destination_->setCurrentIndex(used.isEmpty() ? -1 : 0);
 }

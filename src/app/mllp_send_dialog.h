@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@ class MllpSender;
 }
 
 // Tools > Send: sends the message at the caret, the selected ones or all of the editor's text
-// over MLLP to a host and port typed or chosen from those used before in this run, and lists
+// over MLLP to a host and port typed or chosen from those used before (the window's settings keep
+// them between runs; the last one used is filled in), and lists
 // each answer with its codes as it comes; any answer opens in the editor. Sending runs in the
 // background: the window stays usable, and Stop ends it.
 class MllpSendDialog : public QDialog {
@@ -36,6 +38,11 @@ public:
     MllpSendDialog(Messages messages, OpenMessage open, QWidget* parent = nullptr);
 
     bool isSending() const { return sender_ != nullptr; }
+
+    // The destinations used, as HOST:PORT, the last one first.
+    QStringList destinations() const;
+    // Offers these destinations (the first filled in), at most the number kept.
+    void setDestinations(const QStringList& used);
 
 private:
     void send();

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDockWidget>
 #include <QHelpEvent>
+#include <QScreen>
 #include <QToolTip>
 #include <QTreeView>
 
@@ -112,7 +113,9 @@ private slots:
         const int width = f.form->width();
         ChooseMenuItem(*f.form, Qt::Key_V, Qt::Key_S);
         QTRY_VERIFY(f.dock()->isVisible());
-        QVERIFY(f.form->width() >= width + 400);
+        // Wider, as far as the screen lets it.
+        QVERIFY(f.form->width() > width);
+        QVERIFY(f.form->frameGeometry().right() <= f.form->screen()->availableGeometry().right());
         QTest::keyClick(f.editor(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY(!f.dock()->isVisible());
         QCOMPARE(f.form->width(), width);

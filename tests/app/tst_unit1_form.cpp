@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSplitter>
 #include <QtTest>
 
 #include "form_test_support.h"
@@ -69,7 +70,9 @@ private slots:
         QCOMPARE(form->font().pointSize(), 8);
         QCOMPARE(form->centralWidget()->size(), QSize(679, 354));
         QCOMPARE(Find<QFrame>(*form, "Panel1")->geometry(), QRect(0, 0, 309, 354));
-        QCOMPARE(form->Memo1()->geometry(), QRect(309, 0, 370, 354));
+        // The editor beside the panel, past the handle that drags the panel wider or narrower.
+        const int handle = Find<QSplitter>(*form, "panelSplitter")->handleWidth();
+        QCOMPARE(form->Memo1()->geometry(), QRect(309 + handle, 0, 370 - handle, 354));
         // The editor's font, or where it is missing a fixed-pitch look-alike, at the same size.
         const QFontInfo editorFont(form->Memo1()->font());
         QCOMPARE(form->Memo1()->font().family(), QStringLiteral("Courier New"));
@@ -77,7 +80,7 @@ private slots:
         QVERIFY2(editorFont.fixedPitch(), qPrintable(editorFont.family()));
         // The panel keeps its width and the editor takes what the window gains.
         form->resize(form->width() + 100, form->height());
-        QTRY_COMPARE(form->Memo1()->width(), 470);
+        QTRY_COMPARE(form->Memo1()->width(), 470 - handle);
         QCOMPARE(Find<QFrame>(*form, "Panel1")->width(), 309);
 
         auto* version = Find<QComboBox>(*form, "cboHL7Ver");

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -277,6 +279,34 @@ private slots:
         form->SetSaveDialog([named](QWidget*) { return std::optional<QString>(named); });
         QTest::keyClick(form->Memo1(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(ReadBytes(named), QByteArray("MSH|2"));
+    }
+
+    // File > New, then Save: the Save dialog itself asks for a name, starting in the folder of
+    // the file opened last; the name typed there is written and named in the caption.
+    void saveOfANewTextOpensTheSaveDialogInTheLastFolder() {
+        QTemporaryDir folder;
+        const QString opened = WriteFixture(folder, "opened.hl7", "MSH|1\r");
+        auto form = StartForm({opened});
+        ChooseMenuItem(*form, Qt::Key_F, Qt::Key_N);
+        QTest::keyClicks(form->Memo1(), QStringLiteral("MSH|2"));
+        QString shownIn;
+        OnNextModal([&shownIn](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (dialog == nullptr) {
+                modal->close();
+                return;
+            }
+            shownIn = QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QTest::keyClicks(name, QStringLiteral("named.hl7"));
+            QTest::keyClick(name, Qt::Key_Return);
+            if (dialog->isVisible()) dialog->reject();  // the test fails instead of hanging
+        });
+        QTest::keyClick(form->Memo1(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(shownIn, QFileInfo(folder.path()).canonicalFilePath());
+        const QString named = folder.filePath(QStringLiteral("named.hl7"));
+        QCOMPARE(ReadBytes(named), QByteArray("MSH|2"));
+        QCOMPARE(Caption(*form), QStringLiteral("Segvane - ") + named);
     }
 
     // Text typed into the window before anything was loaded is saved where the user chooses;

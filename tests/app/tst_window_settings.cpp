@@ -1,10 +1,17 @@
 // What the window keeps between runs: its size and docks, and File > Open Recent, in a file
 // private to the user; driven by real keys on the main window.
 
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -46,6 +53,34 @@ void ChooseRecent(TForm1& form, Qt::Key item) {
     QMenu* recent = RecentMenu(form);
     QTRY_VERIFY(recent->isVisible());
     QTest::keyClick(recent, item);
+}
+
+// Drags with the left button held, from one point of a widget to another.
+void Drag(QWidget* widget, QPoint from, QPoint to) {
+    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    QTest::mouseMove(widget, to);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+}
+
+// Tools > Send, the destination typed and sent with Enter; the send started is stopped again.
+void SendTo(TForm1& form, const QString& destination) {
+    form.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &form);
+    ChooseMenuItem(form, Qt::Key_T, Qt::Key_S);
+    auto* dialog = Find<QDialog>(form, "MllpSendDialog");
+    QTRY_VERIFY(dialog->isActiveWindow());
+    auto* field = Find<QComboBox>(*dialog, "MllpDestination");
+    QTest::keyClick(dialog, Qt::Key_T, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    field->lineEdit()->selectAll();
+    QTest::keyClicks(field->lineEdit(), destination);
+    QTest::keyClick(field->lineEdit(), Qt::Key_Return);  // Send is the dialog's default button
+    QVERIFY2(field->itemText(0) == destination,
+             qPrintable(Find<QLabel>(*dialog, "MllpSendStatus")->text()));
+    auto* stop = Find<QPushButton>(*dialog, "MllpStop");
+    if (stop->isEnabled()) QTest::keyClick(dialog, Qt::Key_P, Qt::AltModifier);
+    QTRY_VERIFY(Find<QPushButton>(*dialog, "MllpSend")->isEnabled());
+    dialog->hide();
 }
 
 }  // namespace
@@ -104,6 +139,58 @@ private slots:
         QVERIFY(RecentNames(*form).isEmpty());
         QVERIFY(settings->Reset());
         QVERIFY(!QFile::exists(settings->Path()));
+    }
+
+    // Where the panel's splitter stands, the Inspector open with its columns as the user sized
+    // them, and the MLLP destinations sent to (the last one filled in).
+    void theLayoutAndTheDestinationsAreKept() {
+        const auto settings = std::make_shared<const WindowSettings>(
+            dir_.filePath(QStringLiteral("layout/segvane/segvane.conf")));
+        const QString file = WriteFixture(dir_, "layout.hl7", kMessage);
+        QTcpServer listener;  // takes the connections; never answers
+        QVERIFY(listener.listen(QHostAddress::LocalHost));
+        const QString first = QStringLiteral("127.0.0.1:%1").arg(listener.serverPort());
+        const QString last = QStringLiteral("localhost:%1").arg(listener.serverPort());
+        int panelWidth = 0;
+        int pathWidth = 0;
+        QSize size;
+        {
+            auto form = StartForm({file});
+            form->AttachSettings(settings);
+            form->resize(1400, 600);  // room for the Inspector beside the panel and the editor
+            QTest::keyClick(form->Memo1(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+            QTRY_VERIFY(Find<QDockWidget>(*form, "Inspector")->isVisible());
+            QHeaderView* header = Find<QTreeView>(*form, "inspectorTree")->header();
+            const int edge = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
+            const int middle = header->height() / 2;
+            Drag(header->viewport(), QPoint(edge, middle), QPoint(edge + 35, middle));
+            QTRY_COMPARE(header->sectionSize(0), edge + 1 + 35);
+            pathWidth = header->sectionSize(0);
+
+            auto* splitter = Find<QSplitter>(*form, "panelSplitter");
+            const int before = Find<QWidget>(*form, "Panel1")->width();
+            const QPoint grip = splitter->handle(1)->rect().center();
+            Drag(splitter->handle(1), grip, grip + QPoint(-30, 0));
+            QTRY_COMPARE(Find<QWidget>(*form, "Panel1")->width(), before - 30);
+            panelWidth = before - 30;
+
+            SendTo(*form, first);
+            SendTo(*form, last);
+            size = form->size();
+            QVERIFY(form->close());
+        }
+
+        auto form = StartForm();
+        form->AttachSettings(settings);
+        QTRY_COMPARE(Find<QWidget>(*form, "Panel1")->width(), panelWidth);
+        QTRY_VERIFY(Find<QDockWidget>(*form, "Inspector")->isVisible());
+        QCOMPARE(form->size(), size);  // the Inspector shown again adds no width
+        QCOMPARE(Find<QTreeView>(*form, "inspectorTree")->header()->sectionSize(0), pathWidth);
+        auto* field = Find<QComboBox>(*form, "MllpDestination");
+        QCOMPARE(field->currentText(), last);
+        QStringList offered;
+        for (int i = 0; i < field->count(); ++i) offered << field->itemText(i);
+        QCOMPARE(offered, (QStringList{last, first}));
     }
 };
 
