@@ -29,6 +29,7 @@
 #include "form/caret.h"
 #include "inspector_setup.h"
 #include "io/encoding_detector.h"
+#include "io/load_estimate.h"
 #include "io/message_file.h"
 #include "io/message_file_io.h"
 #include "io/system_memory.h"
@@ -308,15 +309,7 @@ void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
     // there, so Save never writes over it.
     const bool existed = statusError != 0 || status.kind != core::FileStatus::Kind::Missing;
     if (statusError == 0 && status.kind == core::FileStatus::Kind::Regular) {
-        const std::optional<std::uint64_t> available = core::AvailableMemoryBytes();
-        if (available && status.size > *available) {
-            const QLocale locale;
-            statusBar()->showMessage(
-                tr("Not opened: %1 is %2, more than the %3 of memory available.")
-                    .arg(fileName, locale.formattedDataSize(static_cast<qint64>(status.size)),
-                         locale.formattedDataSize(static_cast<qint64>(*available))));
-            return;
-        }
+        if (!MemoryAllowsLoading(fileName, path, status.size)) return;
         if (status.size >= backgroundLoadBytes_) {
             StartBackgroundLoad(fileName, existed, editor);
             return;
@@ -333,6 +326,31 @@ void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
         result = core::ReadMessageFile(path, view, {}, *files_);
     }
     ShowLoadResult(fileName, result, existed);
+}
+
+// A file is opened only when what loading it takes (its bytes and its lines, with a margin)
+// fits in the memory left to the process: the system's available memory and its cgroup's limit.
+bool TForm1::MemoryAllowsLoading(const QString& fileName, const std::string& path,
+                                 std::uint64_t size) {
+    const std::optional<std::uint64_t> available = core::MemoryForLoading();
+    if (!available) return true;
+    const QLocale locale;
+    const auto shown = [&locale](std::uint64_t bytes) {
+        return locale.formattedDataSize(static_cast<qint64>(bytes));
+    };
+    if (size > *available) {
+        statusBar()->showMessage(tr("Not opened: %1 is %2, more than the %3 of memory available.")
+                                     .arg(fileName, shown(size), shown(*available)));
+        return false;
+    }
+    const std::uint64_t needed = core::EstimatedLoadBytes(*files_, path, size).value_or(size);
+    if (needed + needed / 10 > *available) {
+        statusBar()->showMessage(tr("Not opened: %1 is %2, but its lines would take about %3 of "
+                                    "memory, more than the %4 available.")
+                                     .arg(fileName, shown(size), shown(needed), shown(*available)));
+        return false;
+    }
+    return true;
 }
 
 // The editor keeps its text and the window its caption until the new text is all there: a

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "form/click_times.h"
 #include "io/save_target.h"
@@ -99,6 +100,9 @@ private:
     void SetUpEncodingChoice();
     void ShowEncoding(segvane::core::TextEncoding encoding);
     void LoadMessageFile(const QString& fileName, segvane::editor::MessageEditor* editor);
+    // False, with a status-bar message, when loading the file would take more memory than is
+    // left.
+    bool MemoryAllowsLoading(const QString& fileName, const std::string& path, std::uint64_t size);
     void StartBackgroundLoad(const QString& fileName, bool existed,
                              segvane::editor::MessageEditor* editor);
     void FinishBackgroundLoad(const QString& fileName, bool existed,

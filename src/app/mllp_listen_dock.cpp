@@ -73,7 +73,7 @@ MllpListenDock::MllpListenDock(OpenMessage open, QWidget* parent)
     spoolPath_->setObjectName(QStringLiteral("MllpSpoolPath"));
     spoolPath_->setPlaceholderText(
         tr("a new dated file in %1").arg(QFileInfo(ReceivedSpool::DefaultPath()).path()));
-    auto* spoolLabel = new QLabel(tr("S&ave to:"), body);
+    auto* spoolLabel = new QLabel(tr("&Write to:"), body);
     spoolLabel->setBuddy(spoolPath_);
     spoolRow->addWidget(spoolLabel);
     spoolRow->addWidget(spoolPath_, 1);

@@ -119,11 +119,13 @@ private slots:
         row("listener: address", Regions(4), "MllpAddress");
         row("listener: port", Regions(4, Tabs(1)), "MllpPort");
         row("listener: start", Regions(4, Tabs(2)), "MllpStartStop");
-        row("listener: list", Regions(4, Tabs(3)), "MllpReceivedTable");
-        row("listener: open", Regions(4, Tabs(4)), "MllpOpenReceived");
-        row("listener: save", Regions(4, Tabs(5)), "MllpSaveReceived");
+        row("listener: spool file", Regions(4, Tabs(3)), "MllpSpoolPath");
+        row("listener: list", Regions(4, Tabs(4)), "MllpReceivedTable");
+        row("listener: open", Regions(4, Tabs(5)), "MllpOpenReceived");
+        row("listener: save", Regions(4, Tabs(6)), "MllpSaveReceived");
         row("listener: address by Alt+D", {{Qt::Key_D, Qt::AltModifier}}, "MllpAddress");
         row("listener: port by Alt+O", {{Qt::Key_O, Qt::AltModifier}}, "MllpPort");
+        row("listener: spool file by Alt+W", {{Qt::Key_W, Qt::AltModifier}}, "MllpSpoolPath");
         row("differences: compare", Regions(5), "compareScope");
         row("differences: with", Regions(5, Tabs(1)), "compareSource");
         row("differences: file or number", Regions(5, Tabs(2)), "compareTarget");
