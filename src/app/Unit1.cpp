@@ -40,6 +40,8 @@
 #include "recent_files.h"
 #include "region_focus.h"
 #include "reported.h"
+#include "save_elsewhere.h"
+#include "save_leftovers_question.h"
 #include "text/markers.h"
 #include "text/message_view.h"
 #include "text/windows1252.h"
@@ -207,6 +209,7 @@ void TForm1::ConnectMenus() {
     connect(newText, &QAction::triggered, this, Reported(this, [this] { ShowUntitledText({}); }));
     connect(ui_->Open1, &QAction::triggered, this, Reported(this, &TForm1::Open1Click));
     connect(ui_->Save1, &QAction::triggered, this, Reported(this, &TForm1::Save1Click));
+    segvane::app::AddSaveACopy(ui_->File1, ui_->Saveas1, Reported(this, &TForm1::SaveACopy));
     connect(ui_->Saveas1, &QAction::triggered, this, Reported(this, &TForm1::Saveas1Click));
     connect(ui_->LoadASCIICodes1, &QAction::triggered, this,
             Reported(this, &TForm1::LoadASCIICodes1Click));
@@ -296,6 +299,10 @@ void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
     // What cannot even be looked at (a loop of links, a folder that cannot be entered) counts as
     // there, so Save never writes over it.
     const bool existed = statusError != 0 || status.kind != core::FileStatus::Kind::Missing;
+    // What an unfinished save of the file left is dealt with before the file is read.
+    const QString leftovers = fileName.isEmpty() || statusError != 0
+                                  ? QString()
+                                  : segvane::app::AskAboutSaveLeftovers(path, Ask(), *files_);
     if (statusError == 0 && status.kind == core::FileStatus::Kind::Regular) {
         const std::optional<std::uint64_t> available = core::AvailableMemoryBytes();
         if (available && status.size > *available) {
@@ -322,6 +329,7 @@ void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
         result = core::ReadMessageFile(path, view, {}, *files_);
     }
     ShowLoadResult(fileName, result, existed);
+    if (!leftovers.isEmpty()) statusBar()->showMessage(leftovers);
 }
 
 // The editor keeps its text and the window its caption until the new text is all there: a
@@ -425,9 +433,7 @@ bool TForm1::SaveToTarget() {
             return false;
         case core::SaveAction::AskForName: {
             const std::optional<QString> chosen = saveDialog_(this);
-            if (!chosen || !WriteTo(*chosen)) return false;
-            SetCaption(*chosen);
-            return true;
+            return chosen && WriteTo(*chosen);
         }
         case core::SaveAction::ConfirmListing:
             if (question_(this,
@@ -449,17 +455,14 @@ bool TForm1::WriteTo(const QString& fileName) {
     const core::Result<core::Saved> result =
         core::WriteMessageFile(path, ui_->Memo1->view(), *files_);
     if (!result.ok()) {
-        // After a failure part way through writing into the file itself, the reason names the
-        // copy of its old contents.
-        const core::Error& error = result.error();
-        statusBar()->showMessage(
-            error.backupPath.empty()
-                ? tr("Could not save %1: %2. The file was left as it was.")
-                      .arg(FileOf(error), ReasonOf(error))
-                : tr("Could not save %1: %2.").arg(FileOf(error), ReasonOf(error)));
-        return false;
+        statusBar()->showMessage(segvane::app::SaveFailureText(result.error()));
+        // The text is not lost: it may go to another file, which becomes the one Save writes.
+        const std::optional<QString> other = segvane::app::OfferAnotherFile(
+            result.error(), Ask(), [this] { return saveDialog_(this); });
+        return other && WriteTo(*other);
     }
     saveTarget_.Saved(fileName.toStdString());
+    SetCaption(fileName);
     ui_->Memo1->markSaved();
     // Saved, but a system crash in the next moments might still bring the old file back.
     if (result->folderNotSynced) {
@@ -468,6 +471,31 @@ bool TForm1::WriteTo(const QString& fileName) {
         statusBar()->showMessage(tr("Saved %1").arg(fileName), kConfirmationMs);
     }
     return true;
+}
+
+segvane::app::Ask TForm1::Ask() {
+    return [this](const QString& text, QMessageBox::StandardButtons buttons) {
+        return question_(this, text, buttons);
+    };
+}
+
+void TForm1::SaveACopy() {
+    const std::optional<QString> chosen = saveDialog_(this);
+    if (!chosen) return;
+    // A copy over the file itself is a save of it, under Save's rules.
+    const QString target = QString::fromStdString(saveTarget_.Path());
+    if (!target.isEmpty() && QFileInfo(*chosen) == QFileInfo(target)) {
+        SaveToTarget();
+        return;
+    }
+    // The text keeps its file and its modified state: the copy is not what Save writes.
+    const core::Result<core::Saved> result =
+        core::WriteMessageFile(LocalPath(*chosen), ui_->Memo1->view(), *files_);
+    if (!result.ok()) {
+        statusBar()->showMessage(segvane::app::SaveFailureText(result.error()));
+        return;
+    }
+    statusBar()->showMessage(tr("Saved a copy in %1").arg(*chosen), kConfirmationMs);
 }
 
 void TForm1::Saveas1Click() {
