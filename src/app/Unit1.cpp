@@ -294,15 +294,14 @@ void TForm1::SetCaption(const std::optional<QString>& fileName) {
 
 void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
     const std::string path = LocalPath(fileName);
+    // What an unfinished save of the file left is dealt with before the file is looked at.
+    const QString leftovers =
+        fileName.isEmpty() ? QString() : segvane::app::AskAboutSaveLeftovers(path, Ask(), *files_);
     core::FileStatus status;
     const int statusError = fileName.isEmpty() ? 0 : files_->Status(path, status);
     // What cannot even be looked at (a loop of links, a folder that cannot be entered) counts as
     // there, so Save never writes over it.
     const bool existed = statusError != 0 || status.kind != core::FileStatus::Kind::Missing;
-    // What an unfinished save of the file left is dealt with before the file is read.
-    const QString leftovers = fileName.isEmpty() || statusError != 0
-                                  ? QString()
-                                  : segvane::app::AskAboutSaveLeftovers(path, Ask(), *files_);
     if (statusError == 0 && status.kind == core::FileStatus::Kind::Regular) {
         const std::optional<std::uint64_t> available = core::AvailableMemoryBytes();
         if (available && status.size > *available) {
