@@ -43,6 +43,8 @@
 #include "recent_files.h"
 #include "region_focus.h"
 #include "reported.h"
+#include "save_elsewhere.h"
+#include "save_leftovers_question.h"
 #include "text/markers.h"
 #include "text/message_view.h"
 #include "text/windows1252.h"
@@ -219,6 +221,7 @@ void TForm1::ConnectMenus() {
     connect(newText, &QAction::triggered, this, Reported(this, [this] { ShowUntitledText({}); }));
     connect(ui_->Open1, &QAction::triggered, this, Reported(this, &TForm1::Open1Click));
     connect(ui_->Save1, &QAction::triggered, this, Reported(this, &TForm1::Save1Click));
+    segvane::app::AddSaveACopy(ui_->File1, ui_->Saveas1, Reported(this, &TForm1::SaveACopy));
     connect(ui_->Saveas1, &QAction::triggered, this, Reported(this, &TForm1::Saveas1Click));
     connect(ui_->LoadASCIICodes1, &QAction::triggered, this,
             Reported(this, &TForm1::LoadASCIICodes1Click));
@@ -303,6 +306,9 @@ void TForm1::SetCaption(const std::optional<QString>& fileName) {
 
 void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
     const std::string path = LocalPath(fileName);
+    // What an unfinished save of the file left is dealt with before the file is looked at.
+    const QString leftovers =
+        fileName.isEmpty() ? QString() : segvane::app::AskAboutSaveLeftovers(path, Ask(), *files_);
     core::FileStatus status;
     const int statusError = fileName.isEmpty() ? 0 : files_->Status(path, status);
     // What cannot even be looked at (a loop of links, a folder that cannot be entered) counts as
@@ -326,6 +332,7 @@ void TForm1::LoadMessageFile(const QString& fileName, MessageEditor* editor) {
         result = core::ReadMessageFile(path, view, {}, *files_);
     }
     ShowLoadResult(fileName, result, existed);
+    if (!leftovers.isEmpty()) statusBar()->showMessage(leftovers);
 }
 
 // A file is opened only when what loading it takes (its bytes and its lines, with a margin)
@@ -454,10 +461,7 @@ bool TForm1::SaveToTarget() {
             return false;
         case core::SaveAction::AskForName: {
             const std::optional<QString> chosen = saveDialog_(this);
-            if (!chosen || !WriteTo(*chosen)) return false;
-            SetCaption(*chosen);
-            recent_->Add(QFileInfo(*chosen).absoluteFilePath());
-            return true;
+            return chosen && WriteTo(*chosen);
         }
         case core::SaveAction::ConfirmListing:
             if (question_(this,
@@ -479,17 +483,15 @@ bool TForm1::WriteTo(const QString& fileName) {
     const core::Result<core::Saved> result =
         core::WriteMessageFile(path, ui_->Memo1->view(), *files_);
     if (!result.ok()) {
-        // After a failure part way through writing into the file itself, the reason names the
-        // copy of its old contents.
-        const core::Error& error = result.error();
-        statusBar()->showMessage(
-            error.backupPath.empty()
-                ? tr("Could not save %1: %2. The file was left as it was.")
-                      .arg(FileOf(error), ReasonOf(error))
-                : tr("Could not save %1: %2.").arg(FileOf(error), ReasonOf(error)));
-        return false;
+        statusBar()->showMessage(segvane::app::SaveFailureText(result.error()));
+        // The text is not lost: it may go to another file, which becomes the one Save writes.
+        const std::optional<QString> other = segvane::app::OfferAnotherFile(
+            result.error(), Ask(), [this] { return saveDialog_(this); });
+        return other && WriteTo(*other);
     }
     saveTarget_.Saved(fileName.toStdString());
+    SetCaption(fileName);
+    recent_->Add(QFileInfo(fileName).absoluteFilePath());
     ui_->Memo1->markSaved();
     // Saved, but a system crash in the next moments might still bring the old file back.
     if (result->folderNotSynced) {
@@ -498,6 +500,31 @@ bool TForm1::WriteTo(const QString& fileName) {
         statusBar()->showMessage(tr("Saved %1").arg(fileName), kConfirmationMs);
     }
     return true;
+}
+
+segvane::app::Ask TForm1::Ask() {
+    return [this](const QString& text, QMessageBox::StandardButtons buttons) {
+        return question_(this, text, buttons);
+    };
+}
+
+void TForm1::SaveACopy() {
+    const std::optional<QString> chosen = saveDialog_(this);
+    if (!chosen) return;
+    // A copy over the file itself is a save of it, under Save's rules.
+    const QString target = QString::fromStdString(saveTarget_.Path());
+    if (!target.isEmpty() && QFileInfo(*chosen) == QFileInfo(target)) {
+        SaveToTarget();
+        return;
+    }
+    // The text keeps its file and its modified state: the copy is not what Save writes.
+    const core::Result<core::Saved> result =
+        core::WriteMessageFile(LocalPath(*chosen), ui_->Memo1->view(), *files_);
+    if (!result.ok()) {
+        statusBar()->showMessage(segvane::app::SaveFailureText(result.error()));
+        return;
+    }
+    statusBar()->showMessage(tr("Saved a copy in %1").arg(*chosen), kConfirmationMs);
 }
 
 void TForm1::Saveas1Click() {

@@ -12,6 +12,7 @@
 
 #include "form/click_times.h"
 #include "io/save_target.h"
+#include "save_elsewhere.h"
 #include "text/text_encoding.h"
 
 class BackgroundLoad;
@@ -121,7 +122,14 @@ private:
     bool SaveOrDiscardEdits();
     // File > Save: true when the text was written.
     bool SaveToTarget();
+    // Writes the text to fileName, which becomes the file Save writes; after a failure, offers
+    // another file.
     bool WriteTo(const QString& fileName);
+    // File > Save a Copy…: the text written to a chosen file; its own file stays the one Save
+    // writes.
+    void SaveACopy();
+    // question_, asked with this window as the parent.
+    segvane::app::Ask Ask();
 
     void UpdateCursorInfo(QLabel* colLabel, QLabel* rowLabel, QLabel* positionLabel,
                           segvane::editor::MessageEditor* editor);

@@ -14,11 +14,17 @@ QMessageBox::StandardButton AskInMessageBox(QWidget* parent, const QString& text
         const char* text;
     } keyed[] = {{QMessageBox::Save, QT_TRANSLATE_NOOP("QuestionBox", "&Save")},
                  {QMessageBox::Discard, QT_TRANSLATE_NOOP("QuestionBox", "&Discard")},
-                 {QMessageBox::Cancel, QT_TRANSLATE_NOOP("QuestionBox", "&Cancel")}};
+                 {QMessageBox::Cancel, QT_TRANSLATE_NOOP("QuestionBox", "&Cancel")},
+                 {QMessageBox::RestoreDefaults, QT_TRANSLATE_NOOP("QuestionBox", "&Restore")}};
     for (const auto& key : keyed) {
         if (QAbstractButton* button = box.button(key.button)) {
             button->setText(QCoreApplication::translate("QuestionBox", key.text));
         }
+    }
+    // Enter and Escape both choose the answer that writes nothing and drops nothing.
+    if (buttons.testFlag(QMessageBox::Cancel)) {
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
     }
     const int answer = box.exec();
     return buttons.testFlag(static_cast<QMessageBox::StandardButton>(answer))

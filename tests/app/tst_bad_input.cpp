@@ -59,7 +59,11 @@ class TestBadInput : public QObject {
 
     QTemporaryDir dir_;
 
-    static void SaveThroughMenu(TForm1& form) { ChooseMenuItem(form, Qt::Key_F, Qt::Key_S); }
+    // A save that fails offers another file: the answer is Cancel.
+    static void SaveThroughMenu(TForm1& form) {
+        AnswerQuestions(form, {QMessageBox::Cancel});
+        ChooseMenuItem(form, Qt::Key_F, Qt::Key_S);
+    }
 
     static void ExpectSaveFailed(TForm1& form, const QString& path, const QString& reason) {
         QCOMPARE(StatusText(form),

@@ -322,6 +322,7 @@ private slots:
         WriteBytes(path, kCrFile);
         auto form = OpenThroughDialog(path);
         QVERIFY(QDir(folder).removeRecursively());
+        AnswerQuestions(*form, {QMessageBox::Cancel});  // no other file
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
         QVERIFY(!QFile::exists(folder));
         QVERIFY2(StatusText(*form).startsWith(QStringLiteral("Could not save %1: ").arg(path)),
@@ -355,6 +356,7 @@ private slots:
         QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClicks(form->Memo1(), QStringLiteral("ZZZ"));
         form->SetFileSystem(failing);
+        AnswerQuestions(*form, {QMessageBox::Cancel});  // no other file
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
         QCOMPARE(ReadBytes(path), kCrFile);
         // No temporary file is left behind.
@@ -380,11 +382,14 @@ private slots:
         QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClicks(form->Memo1(), QStringLiteral("ZZZ"));
         form->SetFileSystem(failing);
+        AnswerQuestions(*form, {QMessageBox::Cancel});  // no other file
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
+        // The copy, and beside it the record of the file it belongs to.
         const QStringList copies =
             QDir(dir_.path())
                 .entryList({QStringLiteral("linked.hl7.segvane-backup-*")}, QDir::Files);
-        QCOMPARE(copies.size(), 1);
+        QCOMPARE(copies.size(), 2);
+        QCOMPARE(copies.back(), copies.front() + QStringLiteral(".origin"));
         const QString copy = dir_.filePath(copies.front());
         QCOMPARE(ReadBytes(copy), kCrFile);
         QCOMPARE(StatusText(*form),
@@ -399,6 +404,7 @@ private slots:
         QTest::keyClick(form->Memo1(), Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClicks(form->Memo1(), QStringLiteral("ZZZ"));
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        AnswerQuestions(*form, {QMessageBox::Cancel});  // no other file
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_S);
         QCOMPARE(ReadBytes(path), kCrFile);
         QVERIFY2(StatusText(*form).startsWith(QStringLiteral("Could not save %1: ").arg(path)),

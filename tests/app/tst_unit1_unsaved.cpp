@@ -173,7 +173,7 @@ private slots:
         auto form = OpenThroughDialog(path);
         QTest::keyClicks(form->Memo1(), QStringLiteral("ZZ"));
         QVERIFY(QDir(folder).removeRecursively());
-        AnswerQuestions(*form, {QMessageBox::Save});
+        AnswerQuestions(*form, {QMessageBox::Save, QMessageBox::Cancel});  // no other file
         ChooseMenuItem(*form, Qt::Key_F, Qt::Key_X);
         QVERIFY(form->isVisible());
         QCOMPARE(Lines(*form).first(), QByteArray("ZZA|1\r"));

@@ -108,6 +108,10 @@ public:
         return Through("SyncFolder", path, [&] { return inner_.SyncFolder(path); });
     }
 
+    int ListFolder(const std::string& path, std::vector<std::string>& names) override {
+        return Through("ListFolder", path, [&] { return inner_.ListFolder(path, names); });
+    }
+
 private:
     template <typename Call>
     int Through(std::string_view name, const std::string& path, Call&& call) {

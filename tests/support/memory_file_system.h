@@ -212,6 +212,19 @@ public:
         return 0;
     }
 
+    int ListFolder(const std::string& path, std::vector<std::string>& names) override {
+        const auto found = names_.find(path);
+        if (found == names_.end()) return ENOENT;
+        if (!found->second->folder) return ENOTDIR;
+        names.clear();
+        for (const auto& [name, node] : names_) {
+            if (ParentOf(name) == path && name != path) {
+                names.push_back(std::filesystem::path(name).filename().string());
+            }
+        }
+        return 0;
+    }
+
 private:
     static constexpr std::uint32_t kUmask = 022;
     struct Node {

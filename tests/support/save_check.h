@@ -57,7 +57,12 @@ struct SaveCheck {
         }
         if (disk.Contents(BackupOf(result)) != old) return "the copy does not hold the old bytes";
         if (TextOf(result).find(BackupOf(result)) == std::string::npos) return "copy not named";
-        if (NewFiles() != std::vector<std::string>{BackupOf(result)}) return "left other files";
+        // Beside the copy, the record of the file it belongs to.
+        const std::string record = BackupOf(result) + ".origin";
+        if (disk.Contents(record) != names.front()) return "no record of the copy's file";
+        if (NewFiles() != std::vector<std::string>{BackupOf(result), record}) {
+            return "left other files";
+        }
         return "";
     }
 

@@ -1,7 +1,6 @@
 // Saving a message file so that the old bytes survive any failure and a crash of the system.
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -9,6 +8,7 @@
 #include "file_errors.h"
 #include "io/message_file_io.h"
 #include "message_stream.h"
+#include "save_names.h"
 
 namespace segvane::core {
 namespace {
@@ -23,25 +23,9 @@ constexpr std::uint32_t kNewFilePermissions = 0666;
 constexpr std::uint32_t kPrivatePermissions = 0600;
 constexpr std::size_t kCopyChunkBytes = 1 << 20;
 
-std::string FolderOf(const std::string& path) {
-    const fs::path parent = fs::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
-}
-
-std::string NameOf(const std::string& path) {
-    return fs::path(path).filename().string();
-}
-
-// Segvane's folder in the user's cache folder; empty when the environment names none.
-std::string CacheFolder() {
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && *cache == '/') {
-        return (fs::path(cache) / "segvane").string();
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return (fs::path(home) / ".cache" / "segvane").string();
-    }
-    return {};
-}
+using save_names::CacheFolder;
+using save_names::FolderOf;
+using save_names::NameOf;
 
 // A file the save writes: closed when the save ends, also by an exception, and removed then
 // unless kept.
@@ -110,7 +94,8 @@ private:
         Handle handle = -1;
         std::string created;
         if (const int error =
-                CreateUnique(FolderOf(target_), "." + NameOf(target_) + ".segvane-", ".tmp",
+                CreateUnique(FolderOf(target_), save_names::TemporaryPrefix(NameOf(target_)),
+                             std::string(save_names::kTemporarySuffix),
                              exists ? kPrivatePermissions : kNewFilePermissions, created, handle)) {
             // A file the user may write in a folder the user may not write to.
             if (exists && (error == EACCES || error == EPERM)) return InPlace(CacheFolder(), true);
@@ -151,14 +136,26 @@ private:
         }
         Handle handle = -1;
         std::string created;
-        if (const int error = CreateUnique(backupFolder, NameOf(target_) + ".segvane-backup-", "",
-                                           kPrivatePermissions, created, handle)) {
+        if (const int error = CreateUnique(backupFolder, save_names::BackupPrefix(NameOf(target_)),
+                                           "", kPrivatePermissions, created, handle)) {
             return Fail(error);
         }
         WrittenFile backup(files_, created, handle);
         if (const int error = CopyTargetTo(handle)) return Fail(error);
         if (const int error = files_.Sync(handle)) return Fail(error);
         if (const int error = backup.Close()) return Fail(error);
+        // The copy is whole: a record beside it names the file it belongs to, so that a copy an
+        // interrupted save left in the cache folder is found when that file is opened again.
+        const std::string recordPath = created + std::string(save_names::kRecordSuffix);
+        Handle recordHandle = -1;
+        if (const int error = files_.CreateNew(recordPath, kPrivatePermissions, recordHandle)) {
+            return Fail(error);
+        }
+        WrittenFile record(files_, recordPath, recordHandle);
+        const std::string origin = fs::absolute(fs::path(target_)).lexically_normal().string();
+        if (const int error = files_.Write(recordHandle, origin)) return Fail(error);
+        if (const int error = files_.Sync(recordHandle)) return Fail(error);
+        if (const int error = record.Close()) return Fail(error);
         if (const int error = files_.SyncFolder(backupFolder)) return Fail(error);
 
         Handle opened = -1;
@@ -167,6 +164,7 @@ private:
         target.Keep();
         // From here on the file changes; its old bytes live on in the copy.
         backup.Keep();
+        record.Keep();
         const auto failKeepingCopy = [&](int error) {
             Error failure = Fail(error);
             failure.backupPath = created;
@@ -179,8 +177,11 @@ private:
         if (const int closeError = target.Close(); error == 0) error = closeError;
         if (error != 0) return failKeepingCopy(error);
         // The save is done: a copy that cannot be removed only takes room. Synced, its removal
-        // holds through a crash too.
-        if (files_.Remove(created) == 0) files_.SyncFolder(backupFolder);
+        // holds through a crash too. The record goes last: until then it still leads to the copy.
+        if (files_.Remove(created) == 0) {
+            files_.Remove(recordPath);
+            files_.SyncFolder(backupFolder);
+        }
         return Saved{};
     }
 
@@ -194,6 +195,7 @@ private:
         int error = EEXIST;
         for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
             char tag[16];
+            static_assert(save_names::kTagDigits == 12);
             std::snprintf(tag, sizeof tag, "%012llx",
                           static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
             created = (fs::path(folder) / (prefix + tag + suffix)).string();

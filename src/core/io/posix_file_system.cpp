@@ -1,5 +1,6 @@
 // The file system calls of the running system for loading and saving; the appends of received
 // messages have their own in posix_append_files.cpp. Together they are where core talks to POSIX.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,6 +129,25 @@ public:
         ::close(handle);
         // Some file systems cannot sync a folder (EINVAL); there is nothing more to be done there.
         return error == EINVAL ? 0 : error;
+    }
+
+    int ListFolder(const std::string& path, std::vector<std::string>& names) override {
+        DIR* folder = ::opendir(path.c_str());
+        if (folder == nullptr) return errno;
+        names.clear();
+        int error = 0;
+        for (;;) {
+            errno = 0;
+            const dirent* entry = ::readdir(folder);
+            if (entry == nullptr) {
+                error = errno;
+                break;
+            }
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
+        }
+        ::closedir(folder);
+        return error;
     }
 
 private:

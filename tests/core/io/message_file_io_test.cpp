@@ -464,7 +464,9 @@ TEST_F(MessageFileIoTest, AFailureAtAnyCallLeavesTheOldBytesInTheFileOrACopy) {
                 EXPECT_EQ(EntriesInFolder(), entries);
             } else {
                 EXPECT_EQ(Contents(BackupOf(result)), "old\r");
-                EXPECT_EQ(EntriesInFolder(), entries + 1);
+                // The copy and the record of the file it belongs to.
+                EXPECT_EQ(Contents(BackupOf(result) + ".origin"), path);
+                EXPECT_EQ(EntriesInFolder(), entries + 2);
             }
         }
     }

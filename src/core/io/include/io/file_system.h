@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace segvane::core {
 
@@ -55,6 +56,8 @@ public:
     virtual int MakeFolder(const std::string& path) = 0;
     // The folder's entries (files created, renamed or removed in it) reach the disk.
     virtual int SyncFolder(const std::string& path) = 0;
+    // The names of the folder's entries, in no particular order.
+    virtual int ListFolder(const std::string& path, std::vector<std::string>& names) = 0;
 };
 
 // The running system's files.
