@@ -350,6 +350,10 @@ bool TForm1::MemoryAllowsLoading(const QString& fileName, const std::string& pat
                                      .arg(fileName, shown(size), shown(*available)));
         return false;
     }
+    // Only a file whose lines could take more than is left is looked into: at worst every
+    // byte ends a line.
+    const std::uint64_t worst = size + (size + 1) * core::kLoadBytesPerLine;
+    if (worst + worst / 10 <= *available) return true;
     const std::uint64_t needed = core::EstimatedLoadBytes(*files_, path, size).value_or(size);
     if (needed + needed / 10 > *available) {
         statusBar()->showMessage(tr("Not opened: %1 is %2, but its lines would take about %3 of "
