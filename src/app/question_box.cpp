@@ -14,7 +14,8 @@ QMessageBox::StandardButton AskInMessageBox(QWidget* parent, const QString& text
         const char* text;
     } keyed[] = {{QMessageBox::Save, QT_TRANSLATE_NOOP("QuestionBox", "&Save")},
                  {QMessageBox::Discard, QT_TRANSLATE_NOOP("QuestionBox", "&Discard")},
-                 {QMessageBox::Cancel, QT_TRANSLATE_NOOP("QuestionBox", "&Cancel")}};
+                 {QMessageBox::Cancel, QT_TRANSLATE_NOOP("QuestionBox", "&Cancel")},
+                 {QMessageBox::Open, QT_TRANSLATE_NOOP("QuestionBox", "&Recover")}};
     for (const auto& key : keyed) {
         if (QAbstractButton* button = box.button(key.button)) {
             button->setText(QCoreApplication::translate("QuestionBox", key.text));
