@@ -7,6 +7,7 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -102,17 +103,13 @@ void RecoveryJournal::CaptureBase() {
 
 void RecoveryJournal::Edited(const core::TextChange& change) {
     CaptureBase();
-    if (form_ == core::RecoveryForm::Edits) {
-        records_ += core::FormatEdit(core::RecordEdit(editor_->view(), change, bytes_));
-    }
+    records_ += core::FormatEdit(core::RecordEdit(editor_->view(), change, bytes_));
     bytes_ = core::TextBytes(editor_->view());
     Schedule();
 }
 
 void RecoveryJournal::EncodingChanged() {
-    if (!basePending_ && form_ == core::RecoveryForm::Edits) {
-        records_ += core::FormatEncoding(editor_->encoding());
-    }
+    if (!basePending_) records_ += core::FormatEncoding(editor_->encoding());
     if (editor_->isModified()) Schedule();
 }
 
@@ -139,15 +136,20 @@ void RecoveryJournal::Write() {
     CaptureBase();
     if (!Prepare()) return;
     core::RecoveryWriter* writer = writer_.get();
-    if (form_ == core::RecoveryForm::Whole) {
+    const bool whole = form_ == core::RecoveryForm::Whole;
+    if (whole && (!fileHoldsHeader_ || records_.size() - written_ >= RewriteBytes())) {
+        // The text as it is now: the edits so far are in it.
         std::string text = core::JoinForSave(editor_->view());
         std::string header = core::FormatHeader(Header(), text.size());
-        Run(records_.size(), [writer, header = std::move(header), text = std::move(text)] {
+        records_.clear();
+        written_ = 0;
+        Run(0, [writer, header = std::move(header), text = std::move(text)] {
             const std::string_view pieces[] = {header, text, core::WholeEnd()};
             return writer->Replace(pieces);
         });
     } else if (!fileHoldsHeader_) {
-        // The first write, or the first after a failure: the header and every edit since the base.
+        // Edits of a file: the first write, or the first after a failure: the header and every
+        // edit since the base.
         std::string header = core::FormatHeader(Header());
         Run(records_.size(), [writer, header = std::move(header), records = records_] {
             const std::string_view pieces[] = {header, records};
@@ -182,6 +184,12 @@ bool RecoveryJournal::Prepare() {
     lock_ = std::move(lock);
     writer_ = std::make_unique<core::RecoveryWriter>(QFile::encodeName(path_).toStdString());
     return true;
+}
+
+// Edits appended after a whole text make the file longer and its recovery slower: once they come
+// to a quarter of the text (and at least 64 KB), the text is written anew.
+std::uint64_t RecoveryJournal::RewriteBytes() const {
+    return std::max<std::uint64_t>(64 * 1024, bytes_ / 4);
 }
 
 void RecoveryJournal::Run(std::size_t covers, std::function<int()> job) {
@@ -235,7 +243,10 @@ void RecoveryJournal::Adopt(const QString& path, std::unique_ptr<QLockFile> lock
     baseTarget_ = {content.header.path, content.header.target};
     baseEncoding_ = content.header.encoding;
     baseStamp_ = content.header.base;
-    for (const core::EditRecord& edit : content.edits) records_ += core::FormatEdit(edit);
+    // Edits of a file go on from those recovered; a whole text is written anew.
+    if (form_ == core::RecoveryForm::Edits) {
+        for (const core::EditRecord& edit : content.edits) records_ += core::FormatEdit(edit);
+    }
     bytes_ = core::TextBytes(editor_->view());
     Schedule();
 }

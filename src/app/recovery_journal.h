@@ -26,8 +26,9 @@ class MessageEditor;
 namespace segvane::app {
 
 // Keeps the window's unsaved edits in a recovery file of its own, so that a crash loses none of
-// them: within two seconds of an edit the file holds the text (up to kWholeTextBytes) or, for a
-// bigger file read from disk, the file's stamp and every edit made to it since. The writing runs
+// them: within two seconds of an edit the file holds the text (up to kWholeTextBytes; later edits
+// are appended to it until they come to a good part of its size, then it is written anew) or, for
+// a bigger file read from disk, the file's stamp and every edit made to it since. The writing runs
 // on a thread of its own; the window only copies the text (or the bytes of the edit). A lock
 // beside the file tells other windows that it is in use. The file goes once the text is saved,
 // replaced by other content or left unmodified; a clean exit (Finish) removes it too, while the
@@ -85,6 +86,7 @@ private:
     void Warn(const QString& reason);
     void Discard();
     core::RecoveryHeader Header() const;
+    std::uint64_t RewriteBytes() const;
 
     editor::MessageEditor* editor_;
     QString folder_;
@@ -101,8 +103,8 @@ private:
     std::optional<core::FileStamp> baseStamp_;
     bool fromFile_ = false;    // the content was the file's when it came
     std::uint64_t bytes_ = 0;  // the text's size after the last edit seen
-    // Edits: every record since the base; the file holds the header and the first written_
-    // bytes of them when fileHoldsHeader_.
+    // The edits since the base (Edits) or since the text was written (Whole); the file holds its
+    // start (header, text) and the first written_ bytes of them when fileHoldsHeader_.
     std::string records_;
     std::size_t written_ = 0;
     bool fileHoldsHeader_ = false;

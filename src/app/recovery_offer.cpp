@@ -48,14 +48,19 @@ std::optional<std::string> RecoveredText(QWidget* parent, const QString& recover
     core::RecoveryHeader& header = content.header;
     const QString file = FileName(header.path);
     if (header.form == core::RecoveryForm::Whole) {
-        if (!header.path.empty() && !Unchanged(header)) {
+        std::optional<std::string> text = core::ApplyEdits(std::move(content.text), content.edits);
+        if (!text) {
+            status->showMessage(
+                Tr("The recovery file %1 could not be read; it was left where it is.")
+                    .arg(recoveryPath));
+        } else if (!header.path.empty() && !Unchanged(header)) {
             status->showMessage(Tr("%1 changed after the recovered edits were made: the recovered "
                                    "text is shown as untitled text.")
                                     .arg(file));
             header = {
                 core::RecoveryForm::Whole, {}, header.encoding, core::SaveAction::AskForName, {}};
         }
-        return std::move(content.text);
+        return text;
     }
     const std::optional<QByteArray> base = Unchanged(header) ? ReadAll(file) : std::nullopt;
     std::optional<std::string> text;

@@ -64,8 +64,13 @@ private slots:
         auto form = OpenThroughDialog(file_);
         form->Memo1()->setEncoding(segvane::core::TextEncoding::Utf8);
         TypeAndWaitForWrite(*form);
+        // Later edits are added to the text written first.
+        TypeAndWaitForWrite(*form, QString::fromUtf8("\xE2\x82\xAC2"));
         const QByteArray typed = ViewBytes(*form);
         QVERIFY(typed != kFile);
+        const QByteArray kept = ReadBytes(JournalOf(*form)->Path());
+        QVERIFY(kept.contains("form whole\n"));
+        QVERIFY(kept.contains("\nend\nedit "));
         const QString folder = JournalOf(*form)->Folder();
         const QString recovery = JournalOf(*form)->Path();
         QCOMPARE(QFile::permissions(folder) & 0x7777, QFile::ReadOwner | QFile::WriteOwner |

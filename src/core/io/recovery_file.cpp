@@ -232,12 +232,12 @@ std::optional<RecoveryContent> ParseRecovery(std::string_view bytes) {
     if (content.header.form == RecoveryForm::Whole) {
         std::array<std::uint64_t, 1> count{};
         if (!reader.Line(line) || !reader.Numbers(line, "text", count) ||
-            !reader.Bytes(count[0], kWholeEnd, content.text) || !reader.AtEnd()) {
+            !reader.Bytes(count[0], kWholeEnd, content.text)) {
             return std::nullopt;
         }
-        return content;
+    } else if (!content.header.base) {
+        return std::nullopt;
     }
-    if (!content.header.base) return std::nullopt;
     while (!reader.AtEnd()) {
         // A record is whole only with its last byte: anything less is where the writing stopped.
         if (!reader.Line(line)) break;

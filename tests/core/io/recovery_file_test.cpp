@@ -54,7 +54,10 @@ TEST(RecoveryFile, DamagedFilesAreRefused) {
     for (std::size_t size = 0; size < good.size(); ++size) {
         EXPECT_FALSE(ParseRecovery(good.substr(0, size))) << size;
     }
-    EXPECT_FALSE(ParseRecovery(good + "x"));
+    EXPECT_FALSE(ParseRecovery(good + "x\n"));
+    const std::optional<RecoveryContent> edited = ParseRecovery(good + FormatEdit({4, 1, "y"}));
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(ApplyEdits(edited->text, edited->edits), "MSH|y\r");
     std::string wrongTarget = good;
     wrongTarget.replace(wrongTarget.find("write"), 5, "wrote");
     EXPECT_FALSE(ParseRecovery(wrongTarget));

@@ -27,7 +27,8 @@ struct FileStamp {
 int StampFile(const std::string& path, FileStamp& stamp);
 
 // A recovery file keeps unsaved edits through a crash, in one of two forms:
-// - Whole: the text itself, byte for byte, written anew (atomically) after edits;
+// - Whole: the text itself, byte for byte, and, appended one by one, the edits made to it since
+//   it was written (until the file is written anew, atomically, with the text as it is then);
 // - Edits: the file the text was read from (its path and stamp) and, appended one by one, the
 //   edits made to it since, so that an edit of a huge file costs only its own bytes.
 // Both name the file the text belongs to, its encoding and what Save does with it.
@@ -56,8 +57,8 @@ EditRecord RecordEdit(const MessageView& view, const TextChange& change, std::ui
 // The size of the view's text in bytes.
 std::uint64_t TextBytes(const MessageView& view);
 
-// The start of a recovery file: for Whole followed by the text and WholeEnd(), for Edits by the
-// records (FormatEdit, FormatEncoding).
+// The start of a recovery file: for Whole followed by the text and WholeEnd(), then for both
+// by the records (FormatEdit, FormatEncoding).
 std::string FormatHeader(const RecoveryHeader& header, std::uint64_t textBytes = 0);
 std::string_view WholeEnd();
 std::string FormatEdit(const EditRecord& record);
@@ -68,7 +69,7 @@ std::string FormatEncoding(TextEncoding encoding);
 // out; anything else malformed makes the file unreadable (nothing).
 struct RecoveryContent {
     RecoveryHeader header;  // encoding: the last one the records set
-    std::string text;       // Whole
+    std::string text;       // Whole: as written, before the edits
     std::vector<EditRecord> edits;
 };
 std::optional<RecoveryContent> ParseRecovery(std::string_view bytes);
