@@ -181,6 +181,7 @@ bool RecoveryJournal::Prepare() {
         Warn(tr("%1 could not be locked").arg(path_));
         return false;
     }
+    QFile::setPermissions(path_ + QStringLiteral(".lock"), QFile::ReadOwner | QFile::WriteOwner);
     lock_ = std::move(lock);
     writer_ = std::make_unique<core::RecoveryWriter>(QFile::encodeName(path_).toStdString());
     return true;

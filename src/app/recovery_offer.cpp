@@ -75,11 +75,23 @@ std::optional<std::string> RecoveredText(QWidget* parent, const QString& recover
     return text;
 }
 
+// The locks of windows that ended without a clean exit after their file was gone (saved).
+void RemoveStaleLocks(const QDir& folder) {
+    for (const QFileInfo& entry :
+         folder.entryInfoList({QStringLiteral("*.recovery.lock")}, QDir::Files)) {
+        const QString path = entry.absoluteFilePath();
+        if (QFile::exists(path.chopped(5))) continue;
+        QLockFile lock(path);
+        if (lock.tryLock(0)) lock.unlock();
+    }
+}
+
 }  // namespace
 
 void OfferRecovery(QWidget* parent, editor::MessageEditor* editor, RecoveryJournal& journal,
                    const RecoveryQuestion& ask, QStatusBar* status, const TakeSaveTarget& take) {
     const QDir folder(journal.Folder());
+    RemoveStaleLocks(folder);
     const QFileInfoList found = folder.entryInfoList({QStringLiteral("*.recovery")}, QDir::Files,
                                                      QDir::Time | QDir::Reversed);
     for (const QFileInfo& entry : found) {

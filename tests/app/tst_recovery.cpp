@@ -65,7 +65,8 @@ private slots:
         form->Memo1()->setEncoding(segvane::core::TextEncoding::Utf8);
         TypeAndWaitForWrite(*form);
         // Later edits are added to the text written first.
-        TypeAndWaitForWrite(*form, QString::fromUtf8("\xE2\x82\xAC2"));
+        TypeAndWaitForWrite(*form, QString::fromUtf8("\xE2\x82\xAC"
+                                                     "2"));
         const QByteArray typed = ViewBytes(*form);
         QVERIFY(typed != kFile);
         const QByteArray kept = ReadBytes(JournalOf(*form)->Path());
@@ -103,11 +104,25 @@ private slots:
         auto form = OpenThroughDialog(file_);
         TypeAndWaitForWrite(*form);
         form.reset();
+        // A crash after a save leaves only a lock, of no running window: it goes.
+        auto saved = OpenThroughDialog(file_);
+        TypeAndWaitForWrite(*saved);
+        const QString savedLock = JournalOf(*saved)->Path() + QStringLiteral(".lock");
+        QCOMPARE(QFile::permissions(savedLock) & 0x7777,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        saved->findChild<QAction*>(QStringLiteral("Save1"))->trigger();
+        QByteArray lock = ReadBytes(savedLock);
+        saved.reset();
+        // As a process that is gone left it.
+        lock.replace(0, lock.indexOf('\n'), "999999999");
+        WriteBytes(savedLock, lock);
+
         auto again = StartForm();
         auto answers = AnswerQuestions(*again, {QMessageBox::Discard});
         again->OfferRecovery();
         QCOMPARE(answers->asked.size(), 1);
         QVERIFY(RecoveryFiles(*again).isEmpty());
+        QVERIFY(!QFile::exists(savedLock));
         QVERIFY(!again->Memo1()->isModified());
 
         // Edits, then closing with Discard: nothing left for the next start.
