@@ -54,6 +54,13 @@ QString RecoveryJournal::DefaultFolder() {
            QStringLiteral("/recovery");
 }
 
+std::unique_ptr<QLockFile> RecoveryJournal::LockFor(const QString& path) {
+    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    // Held as long as the window runs: only a lock whose process is gone is stale, however old.
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
 QString RecoveryJournal::Path() const {
     return writer_ ? path_ : QString();
 }
@@ -176,7 +183,7 @@ bool RecoveryJournal::Prepare() {
                 QStringLiteral(".recovery");
         if (!QFile::exists(path_) && !QFile::exists(path_ + QStringLiteral(".lock"))) break;
     }
-    auto lock = std::make_unique<QLockFile>(path_ + QStringLiteral(".lock"));
+    auto lock = LockFor(path_);
     if (!lock->tryLock(0)) {
         Warn(tr("%1 could not be locked").arg(path_));
         return false;

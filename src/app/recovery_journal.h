@@ -54,6 +54,8 @@ public:
 
     // The recovery folder in the user's data folder.
     static QString DefaultFolder();
+    // The lock that tells which window's the recovery file at path is.
+    static std::unique_ptr<QLockFile> LockFor(const QString& path);
     const QString& Folder() const { return folder_; }
     // The recovery file this window writes to (empty before the first write).
     QString Path() const;

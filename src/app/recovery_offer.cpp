@@ -81,8 +81,8 @@ void RemoveStaleLocks(const QDir& folder) {
          folder.entryInfoList({QStringLiteral("*.recovery.lock")}, QDir::Files)) {
         const QString path = entry.absoluteFilePath();
         if (QFile::exists(path.chopped(5))) continue;
-        QLockFile lock(path);
-        if (lock.tryLock(0)) lock.unlock();
+        const std::unique_ptr<QLockFile> lock = RecoveryJournal::LockFor(path.chopped(5));
+        if (lock->tryLock(0)) lock->unlock();
     }
 }
 
@@ -97,7 +97,7 @@ void OfferRecovery(QWidget* parent, editor::MessageEditor* editor, RecoveryJourn
     for (const QFileInfo& entry : found) {
         const QString path = entry.absoluteFilePath();
         if (path == journal.Path()) continue;
-        auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+        std::unique_ptr<QLockFile> lock = RecoveryJournal::LockFor(path);
         if (!lock->tryLock(0)) continue;  // a running window's
         const std::optional<QByteArray> bytes = ReadAll(path);
         std::optional<core::RecoveryContent> content;

@@ -2,6 +2,7 @@
 // seconds of an edit, and the next start offers them back (or discards them). A crash is a window
 // that goes without closing: its recovery file stays, and its lock is gone with it.
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -158,6 +159,12 @@ private slots:
     void aRunningWindowsFileIsNotOffered() {
         auto first = OpenThroughDialog(file_);
         TypeAndWaitForWrite(*first);
+        // However long it has been running.
+        QFile lock(JournalOf(*first)->Path() + QStringLiteral(".lock"));
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                 QFileDevice::FileModificationTime));
+        lock.close();
         auto second = StartForm();  // any question fails the test
         second->OfferRecovery();
         QCOMPARE(ViewBytes(*second), QByteArray());
