@@ -41,6 +41,8 @@
 #include "panel_splitter.h"
 #include "question_box.h"
 #include "recent_files.h"
+#include "recovery_journal.h"
+#include "recovery_offer.h"
 #include "region_focus.h"
 #include "reported.h"
 #include "save_elsewhere.h"
@@ -175,6 +177,12 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     InstallInspector(this, ui_->Memo1, ui_->Panel1, ui_->cboHL7Ver, ui_->View1);
 
     SetUpEncodingChoice();
+    recovery_ = new segvane::app::RecoveryJournal(
+        ui_->Memo1, segvane::app::RecoveryJournal::DefaultFolder(),
+        [this] {
+            return segvane::app::RecoveryJournal::Target{saveTarget_.Path(), saveTarget_.Next()};
+        },
+        statusBar(), this);
     segvane::app::InstallRegionFocus(this, ui_->Memo1, ui_->Panel1);
 
     // The editor comes first in the tab order and has the focus when the window opens.
@@ -572,6 +580,17 @@ void TForm1::AttachSettings(std::shared_ptr<const segvane::app::WindowSettings> 
     recent_->SetFiles(recent_->Files() + settings_->RecentFiles());
 }
 
+void TForm1::OfferRecovery() {
+    segvane::app::OfferRecovery(
+        this, ui_->Memo1, *recovery_, question_, statusBar(),
+        [this](const core::SaveTarget& target) {
+            saveTarget_ = target;
+            SetCaption(target.Path().empty()
+                           ? std::nullopt
+                           : std::optional(QString::fromStdString(target.Path())));
+        });
+}
+
 void TForm1::OpenRecent(const QString& fileName) {
     if (!QFileInfo::exists(fileName)) {
         recent_->Remove(fileName);
@@ -597,6 +616,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     if (MayStopListening() && SaveOrDiscardEdits()) {
         load_.reset();  // a load still running is cancelled
         if (settings_) settings_->Save(*this, recent_->Files());
+        recovery_->Finish();
         event->accept();
     } else {
         event->ignore();

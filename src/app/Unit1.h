@@ -32,6 +32,7 @@ class MessageEditor;
 }
 namespace segvane::app {
 class RecentFiles;
+class RecoveryJournal;
 class WindowSettings;
 }  // namespace segvane::app
 
@@ -77,6 +78,8 @@ public:
     // Puts the window as these settings left it (its geometry, docks and recent files), and
     // keeps them there when the window closes.
     void AttachSettings(std::shared_ptr<const segvane::app::WindowSettings> settings);
+    // At start: offers the unsaved edits that windows which ended without closing left behind.
+    void OfferRecovery();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -167,6 +170,7 @@ private:
     std::unique_ptr<BackgroundLoad> load_;  // the load running, if any
     segvane::app::RecentFiles* recent_;
     MllpTools* mllpTools_;
+    segvane::app::RecoveryJournal* recovery_;
     std::shared_ptr<const segvane::app::WindowSettings> settings_;
     std::optional<RecordedCaret> caretReport_;  // the last one; nothing before the first report
 };

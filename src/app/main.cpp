@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
         TForm1 form(window);
         form.AttachSettings(std::make_shared<app::WindowSettings>(settings));
         form.show();
+        form.OfferRecovery();
         QCoreApplication::exec();
     });
 }

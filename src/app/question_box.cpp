@@ -15,7 +15,8 @@ QMessageBox::StandardButton AskInMessageBox(QWidget* parent, const QString& text
     } keyed[] = {{QMessageBox::Save, QT_TRANSLATE_NOOP("QuestionBox", "&Save")},
                  {QMessageBox::Discard, QT_TRANSLATE_NOOP("QuestionBox", "&Discard")},
                  {QMessageBox::Cancel, QT_TRANSLATE_NOOP("QuestionBox", "&Cancel")},
-                 {QMessageBox::RestoreDefaults, QT_TRANSLATE_NOOP("QuestionBox", "&Restore")}};
+                 {QMessageBox::RestoreDefaults, QT_TRANSLATE_NOOP("QuestionBox", "&Restore")},
+                 {QMessageBox::Open, QT_TRANSLATE_NOOP("QuestionBox", "&Recover")}};
     for (const auto& key : keyed) {
         if (QAbstractButton* button = box.button(key.button)) {
             button->setText(QCoreApplication::translate("QuestionBox", key.text));
