@@ -28,6 +28,7 @@ namespace segvane::editor {
 class MessageEditor;
 }
 namespace segvane::app {
+class FileOnDisk;
 class RecentFiles;
 class WindowSettings;
 }  // namespace segvane::app
@@ -152,6 +153,7 @@ private:
     LoadProgress* progress_;
     std::unique_ptr<BackgroundLoad> load_;  // the load running, if any
     segvane::app::RecentFiles* recent_;
+    segvane::app::FileOnDisk* fileOnDisk_ = nullptr;
     std::shared_ptr<const segvane::app::WindowSettings> settings_;
     std::optional<RecordedCaret> caretReport_;  // the last one; nothing before the first report
 };

@@ -14,12 +14,16 @@ QMessageBox::StandardButton AskInMessageBox(QWidget* parent, const QString& text
         const char* text;
     } keyed[] = {{QMessageBox::Save, QT_TRANSLATE_NOOP("QuestionBox", "&Save")},
                  {QMessageBox::Discard, QT_TRANSLATE_NOOP("QuestionBox", "&Discard")},
-                 {QMessageBox::Cancel, QT_TRANSLATE_NOOP("QuestionBox", "&Cancel")}};
+                 {QMessageBox::Cancel, QT_TRANSLATE_NOOP("QuestionBox", "&Cancel")},
+                 {QMessageBox::Ignore, QT_TRANSLATE_NOOP("QuestionBox", "&Overwrite")},
+                 {QMessageBox::SaveAll, QT_TRANSLATE_NOOP("QuestionBox", "Save to &another file")}};
     for (const auto& key : keyed) {
         if (QAbstractButton* button = box.button(key.button)) {
             button->setText(QCoreApplication::translate("QuestionBox", key.text));
         }
     }
+    // Writing over what another program wrote is never the choice of a stray Enter.
+    if (buttons.testFlag(QMessageBox::Ignore)) box.setDefaultButton(QMessageBox::Cancel);
     const int answer = box.exec();
     return buttons.testFlag(static_cast<QMessageBox::StandardButton>(answer))
                ? static_cast<QMessageBox::StandardButton>(answer)
