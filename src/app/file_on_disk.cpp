@@ -139,15 +139,38 @@ void FileOnDisk::Check() {
     // A load in the background owns the text until it ends.
     if (editor_->isReadOnly()) return;
     core::DiskState state;
-    if (point_) {
-        state = core::CompareWithDisk(path_, *held_, *point_);
-    } else {
+    core::Offset lines = 0;
+    if (!point_) {
+        // Saved since the load: the text's lines are no load's, so any change is loaded anew.
         state.stamp = core::StampOf(path_);
         state.change = !state.stamp           ? core::DiskChange::Missing
                        : state.stamp == held_ ? core::DiskChange::Same
                                               : core::DiskChange::Changed;
+    } else if (editor_->isModified()) {
+        state = core::CompareWithDisk(path_, *held_, *point_);
+    } else {
+        // What the file gained is read straight into the text.
+        editor_->takeFileGrowth(
+            [&](core::MessageView& view) {
+                const core::Offset before = view.LineCount();
+                state = core::CompareWithDisk(path_, *held_, *point_, &view);
+                lines = view.LineCount() - before;
+                return state.taken;
+            },
+            follow_->isChecked());
     }
     if (state.change == core::DiskChange::Same) return;
+    if (state.taken) {
+        held_ = state.stamp;
+        window_->statusBar()->showMessage(
+            tr("%1 grew by %n line(s).", nullptr, static_cast<int>(lines)).arg(name));
+        return;
+    }
+    ActOn(state);
+}
+
+void FileOnDisk::ActOn(const core::DiskState& state) {
+    const QString name = Name();
     if (editor_->isModified()) {
         if (keptOver_ && state.stamp == keptOver_) return;
         if (state.change == core::DiskChange::Missing) {
@@ -161,34 +184,11 @@ void FileOnDisk::Check() {
         }
         return;
     }
-    switch (state.change) {
-        case core::DiskChange::Grew:
-            held_ = state.stamp;
-            TakeGrowth(name, state.grown);
-            break;
-        case core::DiskChange::Changed:
-            Reload();
-            break;
-        case core::DiskChange::Missing:
-            window_->statusBar()->showMessage(tr("%1 is no longer on disk.").arg(name));
-            break;
-        case core::DiskChange::Same:
-            break;
+    if (state.change == core::DiskChange::Missing) {
+        window_->statusBar()->showMessage(tr("%1 is no longer on disk.").arg(name));
+    } else if (state.change == core::DiskChange::Changed) {
+        Reload();
     }
-}
-
-void FileOnDisk::TakeGrowth(const QString& name, const std::string& bytes) {
-    core::Offset lines = 0;
-    editor_->takeFileGrowth(
-        [&](core::MessageView& view) {
-            const core::Offset before = view.LineCount();
-            std::optional<core::TextChange> change = core::AppendGrownFile(view, *point_, bytes);
-            lines = view.LineCount() - before;
-            return change;
-        },
-        follow_->isChecked());
-    window_->statusBar()->showMessage(
-        tr("%1 grew by %n line(s).", nullptr, static_cast<int>(lines)).arg(name));
 }
 
 void FileOnDisk::Reload() {

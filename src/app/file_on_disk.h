@@ -61,7 +61,8 @@ public:
 private:
     void Watch(const std::string& path);
     void Check();
-    void TakeGrowth(const QString& name, const std::string& bytes);
+    // A change other than growth taken in: the bar over a modified text, else loaded again.
+    void ActOn(const segvane::core::DiskState& state);
     void Reload();
     void ShowBar(const QString& text, bool canReload);
     void KeepMine();

@@ -28,20 +28,19 @@ public:
     OpenFile& operator=(const OpenFile&) = delete;
 
     int fd() const { return fd_; }
-    // count bytes from offset on, fewer when the file ends first; nothing on a read error.
-    std::optional<std::string> Read(std::uint64_t offset, std::uint64_t count) const {
-        std::string bytes(static_cast<std::size_t>(count), '\0');
+    // Up to count bytes from offset on into `into`, fewer when the file ends first; nothing on
+    // a read error.
+    std::optional<std::size_t> Read(std::uint64_t offset, char* into, std::size_t count) const {
         std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done,
-                                      static_cast<off_t>(offset + done));
+        while (done < count) {
+            const ssize_t n =
+                ::pread(fd_, into + done, count - done, static_cast<off_t>(offset + done));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return std::nullopt;
             if (n == 0) break;
             done += static_cast<std::size_t>(n);
         }
-        bytes.resize(done);
-        return bytes;
+        return done;
     }
 
 private:
@@ -56,7 +55,8 @@ std::optional<DiskStamp> StampOf(const std::string& path) {
     return StampOfStatus(info);
 }
 
-DiskState CompareWithDisk(const std::string& path, const DiskStamp& held, const GrowPoint& point) {
+DiskState CompareWithDisk(const std::string& path, const DiskStamp& held, GrowPoint& point,
+                          MessageView* growInto) {
     DiskState state;
     const OpenFile file(path);
     struct stat info {};
@@ -74,18 +74,26 @@ DiskState CompareWithDisk(const std::string& path, const DiskStamp& held, const 
         state.change = now == held ? DiskChange::Same : DiskChange::Changed;
         return state;
     }
-    const std::uint64_t tailAt = point.bytes - point.tail.size();
-    const std::optional<std::string> tail = file.Read(tailAt, point.tail.size());
-    std::optional<std::string> grown;
-    if (tail && *tail == point.tail) grown = file.Read(point.bytes, now.size - point.bytes);
-    if (!grown) {
+    std::string tail(point.tail.size(), '\0');
+    if (file.Read(point.bytes - tail.size(), tail.data(), tail.size()) != tail.size() ||
+        tail != point.tail) {
         state.change = DiskChange::Changed;
         return state;
     }
     state.change = DiskChange::Grew;
-    state.grown = std::move(*grown);
+    if (!growInto) return state;
+    const std::uint64_t from = point.bytes;
+    bool failed = false;
+    state.taken = AppendGrownFile(*growInto, point, static_cast<std::size_t>(now.size - from),
+                                  [&](char* into, std::size_t count) {
+                                      const std::optional<std::size_t> read =
+                                          file.Read(from, into, count);
+                                      failed = !read;
+                                      return read;
+                                  });
+    if (failed) state.change = DiskChange::Changed;
     // What was read may be less than the size seen, when the file was cut short in between.
-    state.stamp->size = point.bytes + state.grown.size();
+    state.stamp->size = point.bytes;
     return state;
 }
 

@@ -136,29 +136,38 @@ TEST_F(GrownFileTest, ComparingWithTheDiskTellsWhatBecameOfTheFile) {
     ASSERT_TRUE(loaded.ok());
     const std::optional<DiskStamp> held = StampOf(path_);
     ASSERT_TRUE(held);
-    EXPECT_EQ(CompareWithDisk(path_, *held, loaded->grow).change, DiskChange::Same);
+    GrowPoint& point = loaded->grow;
+    EXPECT_EQ(CompareWithDisk(path_, *held, point).change, DiskChange::Same);
 
     Write("OBX|1\r", std::ios::app);
-    DiskState grew = CompareWithDisk(path_, *held, loaded->grow);
+    // Told, then taken in from the same open file.
+    DiskState grew = CompareWithDisk(path_, *held, point);
     EXPECT_EQ(grew.change, DiskChange::Grew);
-    EXPECT_EQ(grew.grown, "OBX|1\r");
+    EXPECT_FALSE(grew.taken);
+    EXPECT_EQ(view.LineCount(), 2);
+    grew = CompareWithDisk(path_, *held, point, &view);
+    EXPECT_EQ(grew.change, DiskChange::Grew);
+    ASSERT_TRUE(grew.taken);
+    EXPECT_EQ(grew.taken->linesAdded - grew.taken->linesRemoved, 1);
+    EXPECT_EQ(LinesOf(view).back(), "OBX|1\r");
     ASSERT_TRUE(grew.stamp);
-    EXPECT_EQ(grew.stamp->size, loaded->grow.bytes + 6);
+    EXPECT_EQ(grew.stamp->size, 23u);
+    EXPECT_EQ(point.bytes, 23u);
 
     // The held bytes themselves changed: not a growth, even though the file is longer.
-    Write("MSH|^~\\&|B\rPID|1\rOBX|1\r");
-    EXPECT_EQ(CompareWithDisk(path_, *held, loaded->grow).change, DiskChange::Changed);
+    Write("MSH|^~\\&|B\rPID|1\rOBX|1\rNTE|1\r");
+    EXPECT_EQ(CompareWithDisk(path_, *held, point).change, DiskChange::Changed);
     Write("MSH|\r");
-    EXPECT_EQ(CompareWithDisk(path_, *held, loaded->grow).change, DiskChange::Changed);
+    EXPECT_EQ(CompareWithDisk(path_, *held, point).change, DiskChange::Changed);
 
     // Another file put in its place (a new inode), even with the same bytes and more.
     const std::string other = folder_ + "/other.hl7";
-    std::ofstream(other, std::ios::binary) << "MSH|^~\\&|A\rPID|1\rOBX|1\r";
+    std::ofstream(other, std::ios::binary) << "MSH|^~\\&|A\rPID|1\rOBX|1\rNTE|1\r";
     std::filesystem::rename(other, path_);
-    EXPECT_EQ(CompareWithDisk(path_, *held, loaded->grow).change, DiskChange::Changed);
+    EXPECT_EQ(CompareWithDisk(path_, *held, point).change, DiskChange::Changed);
 
     std::filesystem::remove(path_);
-    EXPECT_EQ(CompareWithDisk(path_, *held, loaded->grow).change, DiskChange::Missing);
+    EXPECT_EQ(CompareWithDisk(path_, *held, point).change, DiskChange::Missing);
     EXPECT_FALSE(StampOf(path_));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,12 @@ class MessageView;
 // is kept, clamped to the text.
 std::optional<TextChange> AppendGrownFile(MessageView& view, GrowPoint& point,
                                           std::string_view bytes);
+// The same for up to count bytes that fill writes straight into the view's room for them: it
+// returns how many it wrote, or nothing when it could not get them, which leaves the view's
+// text as it was.
+using FillGrowth = std::function<std::optional<std::size_t>(char* into, std::size_t count)>;
+std::optional<TextChange> AppendGrownFile(MessageView& view, GrowPoint& point, std::size_t count,
+                                          const FillGrowth& fill);
 
 // Who a file is and how it stood: compared before every save and when the file system tells of
 // a change, to see whether another program wrote to it.
@@ -42,12 +50,15 @@ enum class DiskChange {
 };
 struct DiskState {
     DiskChange change = DiskChange::Same;
-    std::optional<DiskStamp> stamp;  // the file's stamp now
-    std::string grown;               // for Grew: the bytes after the held ones
+    std::optional<DiskStamp> stamp;   // the file's stamp now (for Grew: up to the bytes taken)
+    std::optional<TextChange> taken;  // what taking in the growth changed in the view
 };
 // The bytes held are recognised by their last GrowPoint::kTailBytes: the file is taken as grown
 // when it is the same file (device and inode), longer than the bytes held and holds those last
-// bytes where the view's end was.
-DiskState CompareWithDisk(const std::string& path, const DiskStamp& held, const GrowPoint& point);
+// bytes where the view's end was. With growInto, the view that point belongs to, the new bytes
+// are read from the same open file straight into it (AppendGrownFile); a failed read counts as
+// Changed.
+DiskState CompareWithDisk(const std::string& path, const DiskStamp& held, GrowPoint& point,
+                          MessageView* growInto = nullptr);
 
 }  // namespace segvane::core
