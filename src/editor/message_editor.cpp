@@ -144,6 +144,9 @@ void MessageEditor::takeFileGrowth(
     if (follow) {
         view_.SetSelStart(view_.TextEnd());
         afterCaretMove();
+    } else {
+        // The caret stays, but what it is in (the message, its count) may have grown.
+        emit caretMoved(CaretOrigin::NewContent);
     }
 }
 

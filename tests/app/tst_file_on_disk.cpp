@@ -90,6 +90,7 @@ private slots:
         QCOMPARE(form->Memo1()->selStart(), 5);  // the caret stays put without Follow
         QVERIFY(StatusText(*form).contains(QStringLiteral("grew by 2 line")));
         QTRY_COMPARE(table->model()->rowCount(), 2);
+        QVERIFY(Text(*form, "lblMessagePlace").contains(QStringLiteral("of 2")));
         // The text is the file's: Save writes without asking.
         SaveThroughMenu(*form);
         QCOMPARE(ReadBytes(path), kFile + kMore);
