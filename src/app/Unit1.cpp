@@ -24,6 +24,7 @@
 #include "definitions/dictionary.h"
 #include "error/error.h"
 #include "error/result.h"
+#include "file_on_disk.h"
 #include "find_bar.h"
 #include "form/ascii_codes.h"
 #include "form/caret.h"
@@ -167,6 +168,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     new MessageNavigation(this, ui_->Memo1, search);
     new FindBar(this, ui_->Memo1, search);
     new MessagesDock(this, ui_->Memo1, ui_->View1);
+    fileOnDisk_ = new segvane::app::FileOnDisk(this, ui_->Memo1, ui_->View1);
     connect(ui_->Memo1, &MessageEditor::notice, this,
             [this](const QString& message) { statusBar()->showMessage(message); });
     connect(ui_->Memo1, &MessageEditor::modificationChanged, this, &TForm1::setWindowModified);
@@ -413,6 +415,7 @@ void TForm1::SetLoading(bool loading) {
 void TForm1::ShowLoadResult(const QString& fileName, const core::Result<core::Loaded>& result,
                             bool existed) {
     saveTarget_.Loaded(fileName.toStdString(), EndOf(result, existed));
+    fileOnDisk_->Loaded(fileName, result);
     if (!result.ok()) {
         const core::Error& error = result.error();
         statusBar()->showMessage(
@@ -491,6 +494,21 @@ bool TForm1::SaveToTarget() {
 }
 
 bool TForm1::WriteTo(const QString& fileName) {
+    const auto ask = [this](const QString& text, QMessageBox::StandardButtons buttons) {
+        return question_(this, text, buttons);
+    };
+    switch (fileOnDisk_->BeforeSave(fileName, ask)) {
+        case segvane::app::FileOnDisk::SaveChoice::Write:
+            break;
+        case segvane::app::FileOnDisk::SaveChoice::Elsewhere: {
+            const std::optional<QString> chosen = saveDialog_(this);
+            if (!chosen || !WriteTo(*chosen)) return false;
+            SetCaption(*chosen);
+            return true;
+        }
+        case segvane::app::FileOnDisk::SaveChoice::Cancel:
+            return false;
+    }
     const std::string path = LocalPath(fileName);
     const core::Result<core::Saved> result =
         core::WriteMessageFile(path, ui_->Memo1->view(), *files_);
@@ -504,6 +522,7 @@ bool TForm1::WriteTo(const QString& fileName) {
     saveTarget_.Saved(fileName.toStdString());
     SetCaption(fileName);
     recent_->Add(QFileInfo(fileName).absoluteFilePath());
+    fileOnDisk_->Saved(fileName);
     ui_->Memo1->markSaved();
     // Saved, but a system crash in the next moments might still bring the old file back.
     if (result->folderNotSynced) {
@@ -549,6 +568,7 @@ void TForm1::LoadASCIICodes1Click() {
     if (!TextMayBeReplaced() || !SaveOrDiscardEdits()) return;
     ui_->Memo1->setLines(core::AsciiCodeLines());
     saveTarget_.ListingShown();
+    fileOnDisk_->Detached();
 }
 
 void TForm1::ShowUntitledText(const std::string& bytes) {
@@ -562,6 +582,7 @@ void TForm1::ShowUntitledText(const std::string& bytes) {
         ui_->Memo1->setEncoding(core::DetectEncoding(bytes));
     }
     saveTarget_.Detached();
+    fileOnDisk_->Detached();
     SetCaption(std::nullopt);
 }
 

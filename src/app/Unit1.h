@@ -31,6 +31,7 @@ namespace segvane::editor {
 class MessageEditor;
 }
 namespace segvane::app {
+class FileOnDisk;
 class RecentFiles;
 class RecoveryJournal;
 class WindowSettings;
@@ -171,6 +172,7 @@ private:
     segvane::app::RecentFiles* recent_;
     MllpTools* mllpTools_;
     segvane::app::RecoveryJournal* recovery_;
+    segvane::app::FileOnDisk* fileOnDisk_ = nullptr;
     std::shared_ptr<const segvane::app::WindowSettings> settings_;
     std::optional<RecordedCaret> caretReport_;  // the last one; nothing before the first report
 };

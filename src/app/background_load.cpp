@@ -24,7 +24,7 @@ void BackgroundLoad::Read(const std::string& path, core::FileSystem& files) {
     } catch (const std::bad_alloc&) {
         // The lines read so far stay, as after a read error.
         result_ = core::Loaded{
-            core::Error{core::ErrorCode::OutOfMemory, core::Operation::Read, path, {}, 0}};
+            core::Error{core::ErrorCode::OutOfMemory, core::Operation::Read, path, {}, 0}, {}};
     }
     QMetaObject::invokeMethod(
         this,

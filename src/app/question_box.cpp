@@ -16,7 +16,9 @@ QMessageBox::StandardButton AskInMessageBox(QWidget* parent, const QString& text
                  {QMessageBox::Discard, QT_TRANSLATE_NOOP("QuestionBox", "&Discard")},
                  {QMessageBox::Cancel, QT_TRANSLATE_NOOP("QuestionBox", "&Cancel")},
                  {QMessageBox::RestoreDefaults, QT_TRANSLATE_NOOP("QuestionBox", "&Restore")},
-                 {QMessageBox::Open, QT_TRANSLATE_NOOP("QuestionBox", "&Recover")}};
+                 {QMessageBox::Open, QT_TRANSLATE_NOOP("QuestionBox", "&Recover")},
+                 {QMessageBox::Ignore, QT_TRANSLATE_NOOP("QuestionBox", "&Overwrite")},
+                 {QMessageBox::SaveAll, QT_TRANSLATE_NOOP("QuestionBox", "Save to &another file")}};
     for (const auto& key : keyed) {
         if (QAbstractButton* button = box.button(key.button)) {
             button->setText(QCoreApplication::translate("QuestionBox", key.text));

@@ -107,6 +107,49 @@ void MessageEditor::clear() {
     setView(core::MessageView());
 }
 
+void MessageEditor::reloadView(core::MessageView&& view) {
+    const Offset line = view_.LineOfOffset(view_.Caret());
+    const Offset column = view_.Caret() - view_.LineStart(line);
+    const int top = verticalScrollBar()->value();
+    const int left = horizontalScrollBar()->value();
+    view_ = std::move(view);
+    view_.MarkSaved();
+    const Offset kept = std::clamp<Offset>(line, 0, std::max<Offset>(view_.LineCount() - 1, 0));
+    const Offset caret = view_.LineStart(kept) + std::min(column, view_.LineLength(kept));
+    view_.Select(caret, caret);
+    updateLayout();
+    verticalScrollBar()->setValue(top);
+    horizontalScrollBar()->setValue(left);
+    stickyColumn_ = CaretColumn(view_);
+    viewport()->update();
+    reportModification();
+    emit viewReplaced();
+    reportEncoding();
+    emit caretMoved(CaretOrigin::NewContent);
+}
+
+void MessageEditor::takeFileGrowth(
+    const std::function<std::optional<core::TextChange>(core::MessageView&)>& grow,
+    bool keepCaretAtEnd) {
+    const bool follow =
+        keepCaretAtEnd && view_.SelLength() == 0 && view_.Caret() == view_.TextEnd();
+    const std::optional<core::TextChange> change = grow(view_);
+    if (!change) return;
+    view_.MarkSaved();
+    updateLayout();
+    viewport()->update();
+    emit textChanged(*change);
+    reportModification();
+    reportEncoding();
+    if (follow) {
+        view_.SetSelStart(view_.TextEnd());
+        afterCaretMove();
+    } else {
+        // The caret stays, but what it is in (the message, its count) may have grown.
+        emit caretMoved(CaretOrigin::NewContent);
+    }
+}
+
 void MessageEditor::contentReplaced() {
     view_.SetSelStart(0);
     updateLayout();

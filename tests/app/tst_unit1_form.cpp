@@ -148,8 +148,8 @@ private slots:
             {"View1",
              "&View",
              {"ZoomIn1 Zoom &In Ctrl++", "ZoomOut1 Zoom &Out Ctrl+-",
-              "NormalSize1 &Normal Size Ctrl+0", "", "Encoding1 &Encoding ", "", " &Messages ", "",
-              "Inspector1 In&spector Ctrl+Shift+I"}},
+              "NormalSize1 &Normal Size Ctrl+0", "", "Encoding1 &Encoding ", "", " &Messages ",
+              "Follow1 &Follow ", "", "Inspector1 In&spector Ctrl+Shift+I"}},
             {"Help1", "&Help", {"About1 &About "}},
         };
         QCOMPARE(bar.size(), int(std::size(menus)));

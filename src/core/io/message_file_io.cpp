@@ -27,9 +27,9 @@ Result<Loaded> ReadMessageFile(const std::string& path, MessageView& view,
         status.size, view, control);
     if (outcome.cancelled) return Error{ErrorCode::Cancelled, Operation::Load, path, {}, 0};
     if (outcome.readError != 0) {
-        return Loaded{SystemError(outcome.readError, Operation::Read, path)};
+        return Loaded{SystemError(outcome.readError, Operation::Read, path), outcome.grow};
     }
-    return Loaded{};
+    return Loaded{std::nullopt, outcome.grow};
 }
 
 }  // namespace segvane::core

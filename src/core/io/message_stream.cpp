@@ -9,8 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "io/encoding_detector.h"
-#include "io/line_cutter.h"
+#include "line_feeder.h"
 #include "read_ahead.h"
 #include "text/message_view.h"
 
@@ -35,50 +34,6 @@ std::size_t ReserveFor(MessageView& view, std::uint64_t bytes) {
     }
     return 0;
 }
-
-// Cuts the bytes as they arrive after the view's text into its lines and tells the detector of
-// them; only bytes not yet in a line are carried on.
-class LineFeeder {
-public:
-    explicit LineFeeder(MessageView& view) : view_(view) {}
-
-    // Where the next bytes of the file go: room for count of them after the pending ones.
-    char* Space(std::size_t count) {
-        return view_.SpaceAfterText(static_cast<Offset>(cutter_.End()),
-                                    static_cast<Offset>(count)) +
-               cutter_.End();
-    }
-    // Takes the count bytes written at Space().
-    void Take(std::size_t count) {
-        char* const text = view_.SpaceAfterText(static_cast<Offset>(cutter_.End()), 0);
-        detector_.Take({text + cutter_.End(), count});
-        cutter_.Take(text, count, Collector{lengths_});
-        view_.AppendLines(lengths_);
-        lengths_.clear();
-        cutter_.Rebase();
-    }
-    // The end of the file, or of the bytes read before a read error: the rest is the last line.
-    void Finish() {
-        cutter_.Finish(view_.SpaceAfterText(static_cast<Offset>(cutter_.End()), 0),
-                       Collector{lengths_});
-        view_.AppendLines(lengths_);
-        view_.SetEncoding(detector_.Result());
-    }
-
-private:
-    // Notes the length of each line the cutter completes.
-    struct Collector {
-        std::vector<Offset>& lengths;
-        void operator()(std::size_t, std::size_t length) const {
-            lengths.push_back(static_cast<Offset>(length));
-        }
-    };
-
-    MessageView& view_;
-    LineCutter cutter_;
-    EncodingDetector detector_;
-    std::vector<Offset> lengths_;
-};
 
 // Starts reading ahead into `room`; null when the system cannot start another thread, and the
 // load then reads one chunk at a time.
@@ -144,10 +99,10 @@ LoadOutcome LoadMessage(const ReadChunk& read, std::uint64_t expectedBytes, Mess
     }
     if (cancelled) {
         view.Clear();
-        return {0, true};
+        return {0, true, {}};
     }
     // After a read error the lines read so far stay, the text of the last one included.
-    feeder.Finish();
+    outcome.grow = feeder.Finish();
     return outcome;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "io/grow_point.h"
 #include "io/message_file_io.h"
 
 namespace segvane::core {
@@ -22,6 +23,7 @@ using WriteBlock = std::function<int(std::string_view bytes)>;
 struct LoadOutcome {
     int readError = 0;       // the view holds the lines of the bytes read before the failed read
     bool cancelled = false;  // the view is empty
+    GrowPoint grow;          // where to go on from when the file grows
 };
 
 // Clears the view and fills it with the lines of the bytes read, chunk by chunk, cutting them as

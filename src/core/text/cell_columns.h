@@ -28,6 +28,10 @@ public:
     Place PlaceOfCell(const LineBuffer& buffer, std::ptrdiff_t line, std::ptrdiff_t cell);
 
     void Clear() { checkpoints_.clear(); }
+    // Lines first.. are gone.
+    void DropFrom(std::ptrdiff_t first) {
+        checkpoints_.erase(checkpoints_.lower_bound(first), checkpoints_.end());
+    }
     // Lines firstLine..lastLine were replaced from byte firstCol of firstLine on; they are now
     // lines firstLine..newLastLine, and the lines after them moved along.
     void Replaced(std::ptrdiff_t firstLine, std::ptrdiff_t firstCol, std::ptrdiff_t lastLine,

@@ -45,6 +45,13 @@ void LineBuffer::Append(std::span<const std::ptrdiff_t> lengths) {
     starts_.Append(lengths);
 }
 
+void LineBuffer::Reopen(std::ptrdiff_t first) {
+    for (std::ptrdiff_t i = first; i < Lines(); ++i) CountLength(Length(i), -1);
+    const std::ptrdiff_t bytes = Start(Lines()) - Start(first);
+    starts_.DropFrom(first);
+    bytes_.Uncommit(bytes);
+}
+
 void LineBuffer::Replace(std::ptrdiff_t firstLine, std::ptrdiff_t firstCol, std::ptrdiff_t lastLine,
                          std::ptrdiff_t lastCol, const std::vector<std::string>& lines) {
     for (std::ptrdiff_t i = firstLine; i <= lastLine; ++i) CountLength(Length(i), -1);

@@ -47,6 +47,9 @@ public:
         return bytes_.SpaceAtEnd(keep, count);
     }
     void Append(std::span<const std::ptrdiff_t> lengths);
+    // Lines first.. are no lines any more: their bytes stand after the last line as
+    // SpaceAfterLines left them, for SpaceAfterLines(their length, ...) and Append(lengths).
+    void Reopen(std::ptrdiff_t first);
     // Replaces the bytes from (first line, column) to (last line, column) with the given lines,
     // which stand joined by line breaks: n lines put n - 1 breaks in. Lines must not be empty.
     void Replace(std::ptrdiff_t firstLine, std::ptrdiff_t firstCol, std::ptrdiff_t lastLine,

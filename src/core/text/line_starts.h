@@ -48,6 +48,13 @@ public:
         stepLine_ = Lines();
     }
 
+    // Lines first.. end: the starts after line first go.
+    void DropFrom(std::ptrdiff_t first) {
+        ApplyStep(Lines());
+        starts_.DeleteRange(first + 1, Lines() - first);
+        stepLine_ = Lines();
+    }
+
     // Line i grows by delta bytes (negative: shrinks): every later start moves.
     void Resize(std::ptrdiff_t i, std::ptrdiff_t delta) {
         if (delta == 0) return;

@@ -42,6 +42,15 @@ void MessageView::AppendLines(std::span<const Offset> lengths) {
     impl_->history.Clear();
 }
 
+void MessageView::ReopenLines(Offset first) {
+    first = std::clamp<Offset>(first, 0, LineCount());
+    impl_->buffer.Reopen(first);
+    impl_->cells.DropFrom(first);
+    impl_->anchor = impl_->Clamp(impl_->anchor);
+    impl_->caret = impl_->Clamp(impl_->caret);
+    impl_->history.Clear();
+}
+
 Offset MessageView::LineCount() const {
     return impl_->Lines();
 }

@@ -134,6 +134,16 @@ public:
         gap_ -= count;
     }
 
+    // The last count elements go back to being room after the last element, their values kept
+    // there as SpaceAtEnd hands them out (Commit takes them in again).
+    void Uncommit(std::ptrdiff_t count) {
+        assert(count >= 0 && count <= length_);
+        GapTo(length_);
+        part1_ -= count;
+        length_ -= count;
+        gap_ += count;
+    }
+
     std::ptrdiff_t Capacity() const { return capacity_; }
 
     // False when the gap or the counts disagree with the memory held.

@@ -50,6 +50,16 @@ public:
     void setView(core::MessageView&& view);
     void setLines(const std::vector<std::string>& lines);
     void clear();
+    // The file's content anew (it changed on disk), unmodified: the caret stays on its line and
+    // column where they still exist, and the text stays scrolled as it was. viewReplaced.
+    void reloadView(core::MessageView&& view);
+    // Bytes the file gained, taken into the unmodified view by `grow` (it tells what changed):
+    // also while read-only, and the text stays unmodified. The selection and scrolling stay,
+    // except that with keepCaretAtEnd a caret at the end of the text stays at the new end, in
+    // view. textChanged.
+    void takeFileGrowth(
+        const std::function<std::optional<core::TextChange>(core::MessageView&)>& grow,
+        bool keepCaretAtEnd);
 
     // Whether the text differs from the file's: after an edit, until undo or redo returns to the
     // text last loaded or marked saved.

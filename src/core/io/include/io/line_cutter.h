@@ -28,8 +28,19 @@ class LineCutter {
 public:
     static constexpr std::size_t kMaxPieceBytes = 7999;
 
-    std::size_t Front() const { return front_; }  // first byte not yet in a line
-    std::size_t End() const { return end_; }      // after the last byte taken
+    std::size_t Front() const { return front_; }              // first byte not yet in a line
+    std::size_t End() const { return end_; }                  // after the last byte taken
+    std::size_t PieceLength() const { return pieceLength_; }  // bytes of the unfinished piece
+
+    // Goes on with a file of which a cutter took bytes up to some point, the lines before
+    // its Front() cut off: its pending text is now text[0, pending), pieceLength bytes of them in
+    // the unfinished piece. Takes from then on cut exactly as that cutter would have.
+    void Resume(std::size_t pending, std::size_t pieceLength) {
+        front_ = 0;
+        end_ = pending;
+        pieceLength_ = pieceLength;
+        searches_ = {};
+    }
 
     // text[End(), End() + count) holds the next bytes of the file, which are taken in;
     // onLine(position, length) is called for every line they complete.

@@ -9,6 +9,7 @@
 #include "error/error.h"
 #include "error/result.h"
 #include "io/file_system.h"
+#include "io/grow_point.h"
 
 namespace segvane::core {
 
@@ -17,6 +18,7 @@ class MessageView;
 // A load that filled the view: with all of the file, or with the lines read before readError.
 struct Loaded {
     std::optional<Error> readError;
+    GrowPoint grow;  // where to go on from when the file grows (AppendGrownFile)
 };
 
 // A save whose bytes are in place. folderNotSynced: the folder could not be synced after them,

@@ -48,6 +48,11 @@ public:
     // would.
     char* SpaceAfterText(Offset keep, Offset count);
     void AppendLines(std::span<const Offset> lengths);
+    // Loading more of a file that grew: lines first.. become the bytes after the text again, as
+    // SpaceAfterText(their length, ...) hands them out, to be cut anew with the bytes that
+    // follow them and taken back by AppendLines. Drops the undo history; the selection is
+    // clamped to the text left. Only AppendLines may come before the text is whole again.
+    void ReopenLines(Offset first);
     Offset LineCount() const;
     // Line i without its break; empty for an index out of range. The view stays valid until the
     // next edit (reading other lines does not invalidate it).
