@@ -109,6 +109,12 @@ void RecoveryJournal::CaptureBase() {
 }
 
 void RecoveryJournal::Edited(const core::TextChange& change) {
+    // A change that leaves the text its file's (the file grew and the view took that in) is a
+    // new starting point: the file's stamp is taken again.
+    if (!editor_->isModified()) {
+        Reset();
+        return;
+    }
     CaptureBase();
     records_ += core::FormatEdit(core::RecordEdit(editor_->view(), change, bytes_));
     bytes_ = core::TextBytes(editor_->view());

@@ -172,6 +172,28 @@ private slots:
     }
 
     // The file changed after the crash: the text comes back as untitled text, and says why.
+    // A file that grew while open, its growth taken in, then edited: the edits come back onto
+    // the file as it is now.
+    void editsAfterTheFileGrewComeBackOntoIt() {
+        auto form = OpenThroughDialog(file_);
+        QTest::qWait(100);  // the window has taken in the file as loaded
+        QFile grown(file_);
+        QVERIFY(grown.open(QIODevice::Append));
+        grown.write("NTE|1|later\r");
+        grown.close();
+        QTRY_VERIFY(ViewBytes(*form).endsWith("NTE|1|later\r"));
+        QVERIFY(!form->Memo1()->isModified());
+        TypeAndWaitForWrite(*form);
+        const QByteArray typed = ViewBytes(*form);
+        form.reset();  // the crash
+        auto again = StartForm();
+        AnswerQuestions(*again, {QMessageBox::Open});
+        again->OfferRecovery();
+        QCOMPARE(ViewBytes(*again), typed);
+        QVERIFY(Caption(*again).contains(file_));
+        QVERIFY(!StatusText(*again).contains(QStringLiteral("untitled")));
+    }
+
     void changedFileGivesUntitledText() {
         auto form = OpenThroughDialog(file_);
         TypeAndWaitForWrite(*form);
