@@ -61,31 +61,26 @@ std::shared_ptr<QList<Asked>> RecordQuestions(TForm1& form,
     return asked;
 }
 
-// The message boxes that come up until `done` is set: key is pressed in the first where the
+// The message boxes that come up while the watch lives: key is pressed in the first where the
 // keyboard sends it (the widget with the focus), Escape in any further one.
 struct BoxWatch {
     int boxes = 0;
     QMessageBox::StandardButton firstDefault = QMessageBox::NoButton;
-    bool done = false;
+    QTimer timer;
 };
-std::shared_ptr<BoxWatch> WatchBoxes(Qt::Key key) {
-    auto watch = std::make_shared<BoxWatch>();
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, watch, key] {
-        if (watch->done) {
-            timer->stop();
-            timer->deleteLater();
-            return;
-        }
+std::unique_ptr<BoxWatch> WatchBoxes(Qt::Key key) {
+    auto watch = std::make_unique<BoxWatch>();
+    BoxWatch* seen = watch.get();
+    watch->timer.setInterval(10);
+    QObject::connect(&watch->timer, &QTimer::timeout, [seen, key] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
-        if (++watch->boxes == 1) watch->firstDefault = box->standardButton(box->defaultButton());
+        if (++seen->boxes == 1) seen->firstDefault = box->standardButton(box->defaultButton());
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus && box->isAncestorOf(focus) ? focus : box,
-                        watch->boxes == 1 ? key : Qt::Key_Escape);
+                        seen->boxes == 1 ? key : Qt::Key_Escape);
     });
-    timer->start();
+    watch->timer.start();
     return watch;
 }
 
@@ -93,7 +88,7 @@ std::shared_ptr<BoxWatch> WatchBoxes(Qt::Key key) {
 void PressInTheBox(Qt::Key key, const std::function<void()>& action) {
     const auto watch = WatchBoxes(key);
     action();
-    watch->done = true;
+    watch->timer.stop();
     QCOMPARE(watch->boxes, 1);
     QCOMPARE(watch->firstDefault, QMessageBox::Cancel);
 }
